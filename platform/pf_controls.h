@@ -54,6 +54,8 @@ void SetMaxLength(int entry, int characters);
 // [SECTION] Look, place, names
 void SetTextColour(int control, Colour colour);
 void SetBackColour(int control, Colour colour);
+Colour ControlTextColour(int control);   // last SetTextColour; Rgb(0,0,0) before any
+Colour ControlBackColour(int control);   // last SetBackColour; 0 before any (the desktop's)
 void SetToolTip(int control, const Text& tip);
 void SetControlGeometry(int control, int x, int y, int w, int h);   // KEEP allowed; h = 0 hides the control's area
 int  ControlX(int control);

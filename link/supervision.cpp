@@ -1,0 +1,230 @@
+#include "link/supervision.h"
+
+#include "app/globals.h"
+#include "app/messages.h"
+#include "app/settings.h"
+#include "app/shutdown.h"
+#include "forms/Hauptdialog.h"
+#include "forms/Testdialog.h"
+#include "forms/systemdialog.h"
+#include "link/link.h"
+#include "link/protocol.h"
+#include "link/setup_transfer.h"
+#include "platform/pf.h"
+
+namespace orvlink {
+
+namespace {
+
+// Reads and drops the bytes that wait now (not those that arrive meanwhile).
+void DrainWaitingInput() {
+    int rest = pf::SerialInputCount(controllerSerialPort);
+    uint8_t sink[256];
+    while (rest > 0) {
+        int got = pf::SerialRead(controllerSerialPort, sink, rest < 256 ? rest : 256);
+        if (got <= 0) break;
+        rest -= got;
+    }
+}
+
+// Reads exactly n waiting bytes into out; missing bytes read as 0.
+void ReadAnswerBytes(uint8_t* out, int n) {
+    int have = 0;
+    while (have < n) {
+        int got = pf::SerialRead(controllerSerialPort, out + have, n - have);
+        if (got <= 0) break;
+        have += got;
+    }
+    for (int i = have; i < n; ++i) out[i] = 0;
+}
+
+void ClosePort() {
+    if (controllerSerialPort != 0) pf::SerialClose(controllerSerialPort);
+    controllerSerialPort = 0;
+}
+
+bool InList(const pf::Text& path) {
+    int n = pf::ListCount(forms::comPortCombo);
+    for (int i = 0; i < n; ++i)
+        if (pf::ListItemText(forms::comPortCombo, i) == path) return true;
+    return false;
+}
+
+int IndexInList(const pf::Text& path) {
+    int n = pf::ListCount(forms::comPortCombo);
+    for (int i = 0; i < n; ++i)
+        if (pf::ListItemText(forms::comPortCombo, i) == path) return i;
+    return -1;
+}
+
+bool IsOpenLinkPath(const pf::Text& path) {
+    return isPortOpen == 1 && controllerSerialPort != 0 && pf::SerialPathOf(controllerSerialPort) == path;
+}
+
+// [SECTION] Identification
+void Identify() {
+    DrainWaitingInput();
+    if (!WriteRequest('I')) return;
+    WaitForAnswer(IDENT_ANSWER_BYTES, "i");
+    if (linkStatus != LINK_OK) return;
+    uint8_t data[IDENT_ANSWER_BYTES - 1];
+    ReadAnswerBytes(data, IDENT_ANSWER_BYTES - 1);
+    IdentificationAnswer a = DecodeIdentification(data);
+    orvDeviceType = a.deviceType;
+    orvHardwareVersion = a.hardwareVersion;
+    orvSoftwareVersion = a.softwareVersion;
+    orvBootLoaderVersion = a.bootLoaderVersion;
+    orvRestartCount = a.restartCount;
+    ShowIdentity();
+    app::ShowMessage("von ORV gelesen:");
+    app::ShowMessage("- Gerät: " + orvDeviceType);
+    app::ShowMessage("- HW:    " + orvHardwareVersion);
+    app::ShowMessage("- SW:    " + orvSoftwareVersion);
+    app::ShowMessage("- BL:    " + orvBootLoaderVersion);
+    app::ShowMessage("ORV wurde identifiziert");
+    isIdentified = 1;
+    if (pf::ControlState(forms::autoReadSetupCheck) == 1) ReadSetupFromDevice();
+}
+
+}  // namespace
+
+// [SECTION] Answer wait
+void WaitForAnswer(int count, const pf::Text& echo) {
+    int64_t deadline = pf::TickMs() + ANSWER_WAIT_MS;
+    linkStatus = LINK_OK;
+    bool over = false;
+    while (!over) {
+        if (pf::TickMs() > deadline) {
+            linkStatus = LINK_TIMEOUT;
+            over = true;
+            app::ShowMessage("Antwort dauert zu lange (" + echo + ")");
+        }
+        if (pf::SerialInputCount(controllerSerialPort) == count) {
+            over = true;
+            if (!echo.empty()) {
+                uint8_t b = 0;
+                pf::SerialRead(controllerSerialPort, &b, 1);
+                if (b != uint8_t(echo[0])) {
+                    linkStatus = LINK_WRONG_ANSWER;
+                    isIdentified = 0;
+                    app::ShowMessage("unbekannte Antwort (" + echo + ")");
+                }
+            }
+        }
+    }
+}
+
+// [SECTION] Identity display
+void ShowIdentity() {
+    pf::SetControlText(forms::testDeviceTypeText, orvDeviceType);
+    pf::SetControlText(forms::testDeviceRestartsText, pf::FormatWhole(orvRestartCount));
+    pf::SetControlText(forms::testDeviceHwText, orvHardwareVersion);
+    pf::SetControlText(forms::testDeviceSwText, orvSoftwareVersion);
+    pf::SetControlText(forms::testDeviceBlText, orvBootLoaderVersion);
+    pf::SetControlText(forms::deviceHwText, orvHardwareVersion);
+    pf::SetControlText(forms::deviceSwText, orvSoftwareVersion);
+}
+
+void ClearIdentity() {
+    orvDeviceType.clear();
+    orvHardwareVersion.clear();
+    orvSoftwareVersion.clear();
+    orvBootLoaderVersion.clear();
+    orvRestartCount = 0;
+}
+
+// [SECTION] Supervision
+void SuperviseSerialLink() {
+    // 1. Port switch by the "COM" box.
+    int ticked = pf::ControlState(forms::comCheck) == 1 ? 1 : 0;
+    if (ticked != lastComCheckState) {
+        comPortPath = pf::ControlText(forms::comPortCombo);
+        if (ticked == 1) {
+            lastComCheckState = 1;
+            if (isPortOpen == 0) {
+                int port = comPortPath.empty() ? 0 : pf::SerialOpen(comPortPath, pf::SerialSettings{});
+                if (port != 0) {
+                    controllerSerialPort = port;
+                    app::ShowMessage(comPortPath + " ist ein");
+                    isPortOpen = 1;
+                } else {
+                    linkStatus = LINK_PORT_NOT_AVAILABLE;
+                }
+            }
+        } else {
+            lastComCheckState = 0;
+            isPortOpen = 0;
+            isIdentified = 0;
+            ClosePort();
+            app::ShowMessage("COM aus");
+            ClearIdentity();
+            ShowIdentity();
+        }
+    }
+
+    // 2. Identification.
+    if (isPortOpen == 1 && isFirmwareUpdating == 0 && isIdentified == 0) Identify();
+
+    // 3. Status left by the last answer wait or the port open.
+    switch (linkStatus) {
+    case LINK_PORT_NOT_AVAILABLE:
+        ClosePort();
+        lastComCheckState = 0;
+        pf::SetControlState(forms::comCheck, 0);
+        linkStatus = LINK_OK;
+        isPortOpen = 0;
+        isIdentified = 0;
+        app::ShowMessage("COM Fehler - Port nicht verfügbar");
+        break;
+    case LINK_WRONG_ANSWER:
+        isIdentified = 0;
+        linkStatus = LINK_OK;
+        ClearIdentity();
+        ShowIdentity();
+        app::ShowMessage("Protokollfehler");
+        break;
+    case LINK_TIMEOUT:
+        isIdentified = 0;
+        linkStatus = LINK_OK;
+        ClearIdentity();
+        ShowIdentity();
+        app::ShowMessage("COM Fehler - timeout");
+        break;
+    default:
+        break;
+    }
+
+    // 4. Quit question (asks only while quitState is 1).
+    if (app::quitState == 1) app::AskQuitQuestion();
+}
+
+// [SECTION] Port list
+void ListSerialPorts() {
+    pf::ClearList(forms::comPortCombo);
+    for (const pf::Text& path : pf::SerialCandidatePaths()) {
+        if (InList(path)) continue;
+        // The open link's port is listed as it is: probing it would disturb the live link.
+        if (IsOpenLinkPath(path) || pf::SerialIsTerminal(path)) pf::AddListItem(forms::comPortCombo, path);
+    }
+    if (isPortOpen == 1 && controllerSerialPort != 0) {
+        pf::Text open = pf::SerialPathOf(controllerSerialPort);
+        if (!InList(open)) pf::AddListItem(forms::comPortCombo, open);
+    }
+    pf::SetControlState(forms::comPortCombo, pf::ListCount(forms::comPortCombo) > 0 ? 0 : -1);
+    // A port the settings file names (e.g. a /dev/serial/by-id link) stays listed and selected.
+    if (!app::storedComPortPath.empty() && !InList(app::storedComPortPath)) SelectPortInList(app::storedComPortPath);
+}
+
+bool SelectPortInList(const pf::Text& path) {
+    if (path.empty()) return false;
+    int i = IndexInList(path);
+    if (i < 0) {
+        if (!IsOpenLinkPath(path) && !pf::SerialIsTerminal(path)) return false;
+        pf::AddListItem(forms::comPortCombo, path);
+        i = pf::ListCount(forms::comPortCombo) - 1;
+    }
+    pf::SetControlState(forms::comPortCombo, i);
+    return true;
+}
+
+}  // namespace orvlink

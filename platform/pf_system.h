@@ -1,0 +1,23 @@
+// System information, the working directory and the immediate end of the process.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/pf_types.h"
+#include "platform/pf_files.h"   // ProgramDirectory, ExecutableDirectory
+
+namespace pf {
+
+Text    SysUserName();               // login name of the effective user; "" when unknown
+Text    SysComputerName();           // host name
+Text    SysCpuName();                // "model name" (or "Model"/"Hardware") of /proc/cpuinfo, leading blanks and
+                                     // tabs removed; "unbekannt" when there is none
+int     SysCpuCount();               // online processors
+int64_t SysPhysicalMemory();         // bytes
+int64_t SysAvailableMemory();        // bytes the system can hand out now (MemAvailable)
+
+bool    SetWorkingDirectory(const Text& folder);
+[[noreturn]] void EndProcess(int code);   // immediate end (_exit): open files and ports are closed by the
+                                          // kernel; every write already reached it, so nothing is lost
+
+}  // namespace pf

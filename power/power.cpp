@@ -1,0 +1,61 @@
+// Minimal form until the power measurement is built: the window follows the common window
+// rules; the reset sets the run defaults and clears the graph; nothing is evaluated yet.
+#include "power/power.h"
+
+#include "app/globals.h"
+#include "app/registry.h"
+#include "forms/leistungsvergleich.h"
+#include "platform/pf.h"
+
+namespace power {
+
+int32_t isPowerRecording = 0;
+int32_t powerRunMaxTimeMs = 0;
+int32_t powerRunStartMs = 0;
+int32_t powerRunRemainingMs = 0;
+int32_t powerRunSampleCount = 0;
+int32_t powerRunDecimationCounter = 0;
+pf::Text powerRunDescription;
+
+float powerRunSamples[6][POWER_RUN_MAX_SAMPLES + 1] = {};
+float powerCurves[4][4][POWER_CURVE_BINS + 1] = {};
+
+pf::Colour curveColour1 = 0, curveColour2 = 0, curveColour3 = 0;
+
+void InitPowerTables() {
+    isPowerRecording = 0;
+    powerRunDescription.clear();
+    curveColour1 = pf::Rgba(0, 0, 255, 255);
+    curveColour2 = pf::Rgba(0, 159, 0, 255);
+    curveColour3 = pf::Rgba(255, 0, 255, 255);
+    for (auto& row : powerRunSamples)
+        for (float& v : row) v = 0;
+    for (auto& curve : powerCurves)
+        for (auto& row : curve)
+            for (float& v : row) v = 0;
+}
+
+void HandlePowerComparisonWindowEvents() {
+    app::ApplyCommonWindowRules(forms::powerComparisonWindow, forms::powerComparisonScrollArea,
+                                &app::isPowerComparisonWindowOpen);
+    app::HideWindowIfClosed(forms::powerComparisonWindow, app::isPowerComparisonWindowOpen);
+}
+
+void ResetPowerMeasurement() {
+    powerRunMaxTimeMs = 60000;
+    pf::SetControlRange(forms::powerRunProgress, 0, powerRunMaxTimeMs);
+    pf::SetControlState(forms::powerRunProgress, 0);
+    DrawPowerGraph(POWER_GRAPH_CANVAS);
+}
+
+void DrawRpmTimeGraph() {}
+void EvaluatePowerRun() {}
+
+void DrawPowerGraph(int target) {
+    if (target != POWER_GRAPH_CANVAS) return;
+    if (!pf::BeginPixelDrawing(pf::CanvasTarget(forms::powerGraphCanvas))) return;
+    pf::FillRect(0, 0, pf::TargetWidth(), pf::TargetHeight(), app::canvasBackgroundColour);
+    pf::EndPixelDrawing();
+}
+
+}  // namespace power

@@ -1,0 +1,333 @@
+// Controls: entry rules and focus loss, option groups, scroll and progress bars, silent
+// program writes, drop-downs, spin boxes, canvas input, names.
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+
+#include "tests/support/platform_fixture.h"
+
+using namespace pf;
+using pftest::ActiveWindow;
+using pftest::Drain;
+using pftest::DrainCode;
+
+namespace {
+struct Form {
+    int win = ActiveWindow(500, 400);
+    int Add(int kind, int x = 10, int y = 10) {   // controls straight into the window
+        BeginControls(win);
+        int c = 0;
+        switch (kind) {
+        case CK_ENTRY: c = NewEntry(x, y, 120, 22, "", 0); break;
+        case CK_BUTTON: c = NewButton(x, y, 80, 24, "OK"); break;
+        case CK_OPTION: c = NewOption(x, y, 80, 20, "o"); break;
+        case CK_CHECKBOX: c = NewCheckBox(x, y, 80, 20, "c"); break;
+        case CK_TEXT: c = NewText(x, y, 80, 20, "t", 0); break;
+        }
+        EndControls();
+        return c;
+    }
+};
+}  // namespace
+
+// [SECTION] Entry fields
+
+TEST(Entry, DigitsOnlyRefusesAnEditWithOtherCharactersAsAWhole) {
+    Form f;
+    BeginControls(f.win);
+    int e = NewEntry(10, 10, 120, 22, "", EF_DIGITS_ONLY);
+    EndControls();
+    struct Case {
+        const char* start;   // written by the program
+        const char* typed;   // typed key by key
+        const char* pasted;  // inserted as one edit
+        const char* result;
+    } cases[] = {
+        {"", "5", "", "5"},
+        {"", "x", "", ""},
+        {"", "", "12a", ""},        // refused whole, not "12"
+        {"", "", "007", "007"},
+        {"-20", "5", "", "-205"},   // program text stays; the user may append digits
+        {"-20", "5x.-7", "", "-2057"},
+        {"1,5", "", "", "1,5"},     // the program may write anything
+    };
+    for (const Case& c : cases) {
+        SetControlText(e, c.start);
+        if (*c.typed) TestType(e, c.typed);
+        if (*c.pasted) TestPaste(e, c.pasted);
+        EXPECT_EQ(ControlText(e), c.result) << c.start << " + " << c.typed << c.pasted;
+    }
+    // deletions are always allowed, also of program-written non-digits
+    SetControlText(e, "-20");
+    TestFocus(e);
+    QTest::keyClick(TestWidgetOfControl(e), Qt::Key_Home);
+    QTest::keyClick(TestWidgetOfControl(e), Qt::Key_Delete);
+    EXPECT_EQ(ControlText(e), "20");
+}
+
+TEST(Entry, MaxLengthReadOnlyAndExactText) {
+    Form f;
+    BeginControls(f.win);
+    int e = NewEntry(10, 10, 300, 22, "", 0);
+    int ro = NewEntry(10, 40, 300, 22, "fest", EF_READ_ONLY);
+    EndControls();
+    SetMaxLength(e, 100);
+    TestType(e, std::string(105, 'a'));
+    EXPECT_EQ(ControlText(e).size(), 100u);
+    TestType(ro, "x");
+    EXPECT_EQ(ControlText(ro), "fest");
+    SetControlText(e, "  12 µs <b>");   // read back untouched
+    EXPECT_EQ(ControlText(e), "  12 µs <b>");
+}
+
+TEST(Entry, FocusLostOnTabAndClickIntoAnotherField) {
+    Form f;
+    int a = f.Add(CK_ENTRY, 10, 10);
+    int b = f.Add(CK_ENTRY, 10, 40);
+    TestFocus(a);
+    Drain();
+    QTest::keyClick(TestWidgetOfControl(a), Qt::Key_Tab);
+    auto ev = Drain();
+    ASSERT_EQ(ev.size(), 1u);
+    EXPECT_EQ(ev[0].code, EV_CONTROL);
+    EXPECT_EQ(ev[0].control, a);
+    EXPECT_EQ(ev[0].subtype, SUB_LOST_FOCUS);
+    EXPECT_EQ(ev[0].window, f.win);
+    ASSERT_EQ(QApplication::focusWidget(), TestWidgetOfControl(b));
+    TestClick(a);   // back into a: b loses the focus
+    ev = Drain();
+    ASSERT_EQ(ev.size(), 1u);
+    EXPECT_EQ(ev[0].control, b);
+    EXPECT_EQ(ev[0].subtype, SUB_LOST_FOCUS);
+}
+
+TEST(Entry, NoFocusLostOnButtonClickWindowSwitchOrProgramWrite) {
+    Form f;
+    int a = f.Add(CK_ENTRY, 10, 10);
+    int button = f.Add(CK_BUTTON, 10, 40);
+    int check = f.Add(CK_CHECKBOX, 10, 70);
+    TestFocus(a);
+    Drain();
+    TestClick(button);   // buttons and check boxes take no focus when clicked
+    TestClick(check);
+    auto ev = Drain();
+    ASSERT_EQ(ev.size(), 2u);
+    EXPECT_EQ(ev[0].control, button);
+    EXPECT_EQ(ev[0].subtype, SUB_LEFT_CLICK);
+    EXPECT_EQ(ev[1].control, check);
+    EXPECT_EQ(ControlState(check), 1);   // state changed before the record is read
+    EXPECT_EQ(QApplication::focusWidget(), TestWidgetOfControl(a));
+    SetControlText(a, "7");
+    EXPECT_TRUE(Drain().empty());
+    int other = ActiveWindow();   // window switch
+    ASSERT_EQ(QApplication::activeWindow(), TestWidgetOfWindow(other));
+    EXPECT_TRUE(DrainCode(EV_CONTROL).empty());
+    ActivateWindow(f.win);        // and back: still no record
+    WaitEvent(10);
+    EXPECT_TRUE(DrainCode(EV_CONTROL).empty());
+}
+
+// [SECTION] Option groups
+
+TEST(Options, GroupsEndAtAnotherKindAndStayExclusive) {
+    Form f;
+    int o1 = f.Add(CK_OPTION, 10, 10), o2 = f.Add(CK_OPTION, 10, 30), o3 = f.Add(CK_OPTION, 10, 50);
+    f.Add(CK_TEXT, 10, 70);   // ends the group
+    int p1 = f.Add(CK_OPTION, 10, 90), p2 = f.Add(CK_OPTION, 10, 110);
+    for (int o : {o1, o2, o3, p1, p2}) EXPECT_EQ(ControlState(o), 0);   // none selected after creation
+    SetControlState(o2, 1);
+    SetControlState(p1, 1);
+    EXPECT_EQ(ControlState(o2), 1);
+    EXPECT_EQ(ControlState(p1), 1);   // another group is untouched
+    TestClick(o3);
+    EXPECT_EQ(ControlState(o2), 0);
+    EXPECT_EQ(ControlState(o3), 1);
+    EXPECT_EQ(ControlState(p1), 1);
+    auto ev = Drain();
+    ASSERT_EQ(ev.size(), 1u);   // only the click, no record for the deselected one
+    EXPECT_EQ(ev[0].control, o3);
+    EXPECT_EQ(ev[0].subtype, SUB_LEFT_CLICK);
+    TestClick(o3);              // a click on the selected option keeps it selected
+    EXPECT_EQ(ControlState(o3), 1);
+    EXPECT_EQ(Drain().size(), 1u);
+    SetControlState(o3, 0);     // the program may deselect without selecting another
+    for (int o : {o1, o2, o3}) EXPECT_EQ(ControlState(o), 0);
+    EXPECT_TRUE(Drain().empty());
+}
+
+// [SECTION] Scroll bars and progress bars
+
+TEST(ScrollBar, PageLimitsTheThumbPositions) {
+    Form f;
+    struct Case {
+        int min, max, page, first, last;
+    } cases[] = {
+        {1, 199, 100, 1, 100},   // zoom 2, 100 records
+        {1, 149, 50, 1, 100},    // zoom 3, 100 records: 100 + 50 - 1
+        {0, 10, 1, 0, 10},
+        {0, 10, 20, 0, 0},       // page longer than the range
+    };
+    BeginControls(f.win);
+    int bar = NewScrollBar(10, 10, 300, 16, 0, 10, 1, false);
+    EndControls();
+    auto* q = static_cast<QScrollBar*>(TestWidgetOfControl(bar));
+    for (const Case& c : cases) {
+        SetControlRange(bar, c.min, c.max);
+        SetControlPage(bar, c.page);
+        EXPECT_EQ(q->minimum(), c.first) << c.min << ".." << c.max << " page " << c.page;
+        EXPECT_EQ(q->maximum(), c.last) << c.min << ".." << c.max << " page " << c.page;
+        EXPECT_EQ(ControlMinimum(bar), c.min);
+        EXPECT_EQ(ControlMaximum(bar), c.max);
+        SetControlState(bar, c.last);
+        EXPECT_EQ(ControlState(bar), c.last);
+    }
+    EXPECT_TRUE(Drain().empty());   // program writes are silent
+    SetControlRange(bar, 1, 199);
+    SetControlPage(bar, 100);
+    SetControlState(bar, 50);
+    q->triggerAction(QAbstractSlider::SliderSingleStepSub);   // the user moves it
+    auto ev = Drain();
+    ASSERT_EQ(ev.size(), 1u);
+    EXPECT_EQ(ev[0].subtype, SUB_CHANGE);
+    EXPECT_EQ(ControlState(bar), 49);
+}
+
+TEST(ProgressBar, EmptyRangeShowsNoBusyAnimation) {
+    Form f;
+    BeginControls(f.win);
+    int p = NewProgressBar(10, 10, 200, 16, 0, 0);
+    EndControls();
+    auto* q = static_cast<QProgressBar*>(TestWidgetOfControl(p));
+    EXPECT_GT(q->maximum(), q->minimum());   // Qt animates max == min as "busy"
+    SetControlRange(p, 0, 1000);
+    SetControlState(p, 1500);                // values outside occur
+    EXPECT_EQ(ControlState(p), 1500);
+    EXPECT_EQ(q->value(), 1000);
+    SetControlState(p, -3);
+    EXPECT_EQ(q->value(), 0);
+    EXPECT_EQ(ControlMaximum(p), 1000);
+}
+
+// [SECTION] Texts, lists, spin boxes
+
+TEST(Texts, LabelsAndCaptionsAreShownAsTyped) {
+    Form f;
+    BeginControls(f.win);
+    int l = NewText(10, 10, 200, 60, "a\rb", TF_RIGHT);
+    int b = NewButton(10, 80, 200, 24, "Zünd- & Einspritz");
+    EndControls();
+    SetControlText(l, "<b>x</b>\r\nzwei\rdrei");
+    EXPECT_EQ(ControlText(l), "<b>x</b>\r\nzwei\rdrei");   // read back exactly as written
+    auto* q = static_cast<QLabel*>(TestWidgetOfControl(l));
+    EXPECT_EQ(q->textFormat(), Qt::PlainText);
+    EXPECT_EQ(q->text(), QString("<b>x</b>\nzwei\ndrei"));
+    EXPECT_EQ(ControlText(b), "Zünd- & Einspritz");
+    EXPECT_EQ(static_cast<QPushButton*>(TestWidgetOfControl(b))->text(), QString("Zünd- && Einspritz"));
+    SetTextColour(l, Rgb(255, 0, 0));
+    EXPECT_EQ(ControlTextColour(l), Rgb(255, 0, 0));
+}
+
+TEST(DropDown, SelectionAndEmptyList) {
+    Form f;
+    BeginControls(f.win);
+    int d = NewDropDown(10, 10, 150, 22);
+    EndControls();
+    EXPECT_EQ(ControlText(d), "");
+    EXPECT_EQ(ControlState(d), -1);
+    AddListItem(d, "/dev/ttyUSB0");
+    AddListItem(d, "/dev/ttyUSB1");
+    EXPECT_EQ(ControlState(d), -1);   // appending selects nothing
+    EXPECT_EQ(ControlText(d), "");
+    SetControlState(d, 1);
+    EXPECT_EQ(ControlText(d), "/dev/ttyUSB1");
+    EXPECT_EQ(ListCount(d), 2);
+    EXPECT_EQ(ListItemText(d, 0), "/dev/ttyUSB0");
+    ClearList(d);
+    EXPECT_EQ(ControlText(d), "");
+    EXPECT_EQ(ControlState(d), -1);
+    EXPECT_TRUE(Drain().empty());
+}
+
+TEST(SpinBox, ReportsWhichArrowAndKeepsTheProgramText) {
+    Form f;
+    BeginControls(f.win);
+    int s = NewSpinBox(10, 10, 100, 24, 1, 20);
+    EndControls();
+    SetControlText(s, "100.0%");
+    TestStepSpin(s, true);
+    TestStepSpin(s, false);
+    auto ev = Drain();
+    ASSERT_EQ(ev.size(), 2u);
+    EXPECT_EQ(ev[0].subtype, SUB_STEP_UP);
+    EXPECT_EQ(ev[1].subtype, SUB_STEP_DOWN);
+    EXPECT_EQ(ControlText(s), "100.0%");
+}
+
+// [SECTION] Canvases, scroll areas, names
+
+TEST(Canvas, ClicksAndWheelWithPositionAndModifiers) {
+    Form f;
+    BeginControls(f.win);
+    int wheel = NewCanvas(10, 10, 200, 100, CF_WHEEL);
+    int plain = NewCanvas(10, 120, 200, 100, 0);
+    EndControls();
+    TestClick(wheel, false, 30, 40, MOD_SHIFT);
+    TestClick(wheel, true, 5, 6);
+    TestWheel(wheel, -1, MOD_CONTROL, 50, 60);
+    TestWheel(plain, 1);   // no wheel flag: nothing
+    struct Got {
+        int sub, x, y, wheel, mods;
+    };
+    std::vector<Got> got;
+    while (WaitEvent(0) == EV_CONTROL)
+        got.push_back({EventSubtype(), EventMouseX(), EventMouseY(), EventWheelDelta(), EventModifiers()});
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0].sub, SUB_LEFT_CLICK);
+    EXPECT_EQ(got[0].x, 30);
+    EXPECT_EQ(got[0].y, 40);
+    EXPECT_EQ(got[0].mods, MOD_SHIFT);
+    EXPECT_EQ(got[1].sub, SUB_RIGHT_CLICK);
+    EXPECT_EQ(got[2].sub, SUB_WHEEL);
+    EXPECT_EQ(got[2].wheel, -1);
+    EXPECT_EQ(got[2].mods, MOD_CONTROL);
+    EXPECT_EQ(got[2].x, 50);
+}
+
+TEST(ScrollArea, ControlsInsideBelongToTheWindowAndNamesFindThem) {
+    Form f;
+    BeginControls(f.win);
+    int area = NewScrollArea(0, 0, 500, 400, 900, 700, 1, AF_NO_BORDER);
+    EndControls();
+    BeginControls(area);
+    int field = NewEntry(800, 600, 80, 22, "", 0);
+    EndControls();
+    SetControlName(field, "limiterRpmField");
+    SetWindowName(f.win, "settingsWindow");
+    EXPECT_EQ(ControlWindow(field), f.win);
+    EXPECT_EQ(FindControlByName(f.win, "limiterRpmField"), field);
+    EXPECT_EQ(FindControlByName(f.win, "nothing"), 0);
+    EXPECT_EQ(TestWidgetOfControl(field)->objectName(), QString("limiterRpmField"));
+    EXPECT_EQ(InnerWidth(area), 900);
+    SetInnerSize(area, 950, 710);
+    EXPECT_EQ(InnerHeight(area), 710);
+    EXPECT_EQ(ControlKindOf(area), CK_SCROLLAREA);
+    EXPECT_EQ(ControlKindOf(f.win), 0);   // a window is no control
+}
+
+TEST(Fonts, MissingFamiliesFallBackAndCurierIsMonospace) {
+    int curier = LoadFont("curier", 9);
+    EXPECT_NE(FontFamily(curier), "");
+    EXPECT_NE(FontFamily(curier), "curier");
+    EXPECT_EQ(FontPoints(curier), 9);
+    int none = LoadFont("NoSuchFamilyAnywhere", 12);
+    EXPECT_NE(FontFamily(none), "");
+    Form f;
+    SetDefaultControlFont(curier);
+    int l = f.Add(CK_TEXT);
+    EXPECT_EQ(TestWidgetOfControl(l)->font().pixelSize(), 9);
+    EXPECT_TRUE(QFontInfo(TestWidgetOfControl(l)->font()).fixedPitch());
+}
