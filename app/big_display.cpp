@@ -84,8 +84,16 @@ void Disc(double x, double y, double r, pf::Colour c) {
     pf::VecFill(0);
 }
 
-void TextAt(double x, double y, const pf::Text& text, double size, pf::Colour c) {
+// A design text size is the height of a text line, as the layout was drawn with: the font's
+// em size is chosen so that its line height equals it.
+void SetFont(double size) {
     pf::VecFont(gadgetFont, size);
+    const double lineHeight = pf::VecTextHeight();
+    if (lineHeight > 0) pf::VecFont(gadgetFont, size * size / lineHeight);
+}
+
+void TextAt(double x, double y, const pf::Text& text, double size, pf::Colour c) {
+    SetFont(size);
     pf::VecColour(c);
     pf::VecMoveTo(x, y);
     pf::VecText(text);
@@ -93,17 +101,17 @@ void TextAt(double x, double y, const pf::Text& text, double size, pf::Colour c)
 
 // Single-line texts aligned in a box whose top edge is y (the box height does not cut them).
 void TextRightIn(double x, double y, double w, const pf::Text& text, double size, pf::Colour c) {
-    pf::VecFont(gadgetFont, size);
+    SetFont(size);
     TextAt(x + w - pf::VecTextWidth(text), y, text, size, c);
 }
 
 void TextCentredIn(double x, double y, double w, const pf::Text& text, double size, pf::Colour c) {
-    pf::VecFont(gadgetFont, size);
+    SetFont(size);
     TextAt(x + (w - pf::VecTextWidth(text)) / 2.0, y, text, size, c);
 }
 
 void TextCentredOn(double x, double y, const pf::Text& text, double size) {
-    pf::VecFont(gadgetFont, size);
+    SetFont(size);
     TextAt(x - pf::VecTextWidth(text) / 2.0, y, text, size, kBlack);
 }
 

@@ -1,5 +1,7 @@
 #include "link/live_poll.h"
 
+#include <chrono>
+
 #include "app/globals.h"
 #include "app/settings.h"
 #include "editors/map_view.h"
@@ -165,7 +167,10 @@ void SamplePowerRun() {
 void ReadLearnedMap() {
     if (learningActive != 1 || !IsTicked(forms::showLearnedMapCheck)) return;
     if (!WriteRequest('G')) return;
+    const auto paused = std::chrono::steady_clock::now();
     pf::SleepMs(LEARNED_MAP_PAUSE_MS);
+    wireWaitTotalNs += std::chrono::duration_cast<std::chrono::nanoseconds>(
+                           std::chrono::steady_clock::now() - paused).count();
     uint8_t echo = 0;
     if (pf::SerialRead(controllerSerialPort, &echo, 1) != 1 || echo != 'g') return;  // the rest stays waiting
     // Only a complete answer replaces the map: a short one would zero the cells it lacks.

@@ -1,5 +1,7 @@
 #include "link/supervision.h"
 
+#include <chrono>
+
 #include "app/globals.h"
 #include "app/messages.h"
 #include "app/settings.h"
@@ -13,6 +15,8 @@
 #include "platform/pf.h"
 
 namespace orvlink {
+
+int64_t wireWaitTotalNs = 0;
 
 namespace {
 
@@ -90,6 +94,7 @@ void Identify() {
 
 // [SECTION] Answer wait
 void WaitForAnswer(int count, const pf::Text& echo) {
+    const auto begun = std::chrono::steady_clock::now();
     int64_t deadline = pf::TickMs() + ANSWER_WAIT_MS;
     linkStatus = LINK_OK;
     bool over = false;
@@ -112,6 +117,8 @@ void WaitForAnswer(int count, const pf::Text& echo) {
             }
         }
     }
+    wireWaitTotalNs += std::chrono::duration_cast<std::chrono::nanoseconds>(
+                             std::chrono::steady_clock::now() - begun).count();
 }
 
 // [SECTION] Identity display

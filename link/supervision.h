@@ -2,11 +2,17 @@
 // and the serial port list of the main window.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/pf_types.h"
 
 namespace orvlink {
 
 constexpr int ANSWER_WAIT_MS = 100;
+
+// Time spent waiting for the controller since start, ns (steady clock): every WaitForAnswer
+// and the learned map's fixed pause; the rest of a poll is its own work (poll benchmark).
+extern int64_t wireWaitTotalNs;
 
 // Busy wait (no sleeping, no event loop) until exactly `count` bytes wait at the link's port, at
 // most ANSWER_WAIT_MS. Clears linkStatus first. With a non-empty echo, consumes the first byte

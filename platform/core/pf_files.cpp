@@ -1,6 +1,9 @@
 // Files by number over POSIX descriptors. Reads go through a small buffer; every write is
 // handed to the kernel at once with pwrite at the file's own position, so nothing waits in
 // user space when the process ends.
+//
+// Index: [SECTION] file table · position · raw reads and writes · binary values, little-endian
+//        · text · paths and folders · program directory
 #include "platform/pf_files.h"
 
 #include <dirent.h>

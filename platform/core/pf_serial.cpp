@@ -36,7 +36,7 @@ static bool IsRealUart(const Text& path) {
     if (::stat(path.c_str(), &st) != 0) return false;
     if (!S_ISCHR(st.st_mode)) return true;
     int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) return errno == EBUSY;   // held exclusively (by our own link, say): it is there
     serial_struct info {};
     bool real = ::ioctl(fd, TIOCGSERIAL, &info) == 0 && info.type != PORT_UNKNOWN;
     ::close(fd);

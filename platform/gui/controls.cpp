@@ -228,7 +228,7 @@ void ApplyScrollRange(ControlEntry& c) {
     b->setSingleStep(1);
 }
 
-QWidget* Parent() {
+QWidget* Parent() {   // the current container; a control without one is not created
     if (!currentContainer) Fail("control created outside BeginControls/EndControls");
     return currentContainer;
 }
@@ -280,6 +280,7 @@ void EndControls() {
 }
 
 int NewText(int x, int y, int w, int h, const Text& text, int flags) {
+    if (!Parent()) return 0;
     auto* l = new QLabel(Parent());
     l->setTextFormat(Qt::PlainText);
     Qt::Alignment a = Qt::AlignTop | Qt::AlignLeft;
@@ -293,6 +294,7 @@ int NewText(int x, int y, int w, int h, const Text& text, int flags) {
 }
 
 int NewEntry(int x, int y, int w, int h, const Text& text, int flags) {
+    if (!Parent()) return 0;
     auto* e = new PfEntry(Parent());
     e->setText(Q(text));
     if (flags & EF_READ_ONLY) e->setReadOnly(true);
@@ -308,6 +310,7 @@ int NewEntry(int x, int y, int w, int h, const Text& text, int flags) {
 }
 
 int NewButton(int x, int y, int w, int h, const Text& caption) {
+    if (!Parent()) return 0;
     auto* b = new QPushButton(Caption(caption), Parent());
     b->setAutoDefault(false);
     b->setDefault(false);
@@ -319,6 +322,7 @@ int NewButton(int x, int y, int w, int h, const Text& caption) {
 }
 
 int NewCheckBox(int x, int y, int w, int h, const Text& caption) {
+    if (!Parent()) return 0;
     auto* b = new QCheckBox(Caption(caption), Parent());
     b->setTristate(false);
     b->setFocusPolicy(Qt::TabFocus);
@@ -343,6 +347,7 @@ void SelectOption(int option) {   // checks it and unchecks the rest of its grou
 }  // namespace
 
 int NewOption(int x, int y, int w, int h, const Text& caption) {
+    if (!Parent()) return 0;
     auto* b = new PfOption(Parent());
     b->setText(Caption(caption));
     b->setFocusPolicy(Qt::TabFocus);
@@ -356,6 +361,7 @@ int NewOption(int x, int y, int w, int h, const Text& caption) {
 }
 
 int NewFrame(int x, int y, int w, int h, const Text& title) {
+    if (!Parent()) return 0;
     auto* g = new QGroupBox(Caption(title), Parent());
     g->setFocusPolicy(Qt::NoFocus);
     const int n = Register(g, CK_FRAME, x, y, w, h, 0);
@@ -364,6 +370,7 @@ int NewFrame(int x, int y, int w, int h, const Text& title) {
 }
 
 int NewProgressBar(int x, int y, int w, int h, int minimum, int maximum) {
+    if (!Parent()) return 0;
     auto* p = new QProgressBar(Parent());
     p->setTextVisible(false);
     const int n = Register(p, CK_PROGRESS, x, y, w, h, 0);
@@ -376,6 +383,7 @@ int NewProgressBar(int x, int y, int w, int h, int minimum, int maximum) {
 }
 
 int NewDropDown(int x, int y, int w, int h) {
+    if (!Parent()) return 0;
     auto* b = new QComboBox(Parent());
     b->setEditable(false);
     const int n = Register(b, CK_DROPDOWN, x, y, w, h, 0);
@@ -384,6 +392,7 @@ int NewDropDown(int x, int y, int w, int h) {
 }
 
 int NewSpinBox(int x, int y, int w, int h, int minimum, int maximum) {
+    if (!Parent()) return 0;
     auto* s = new PfSpin(Parent());
     const int n = Register(s, CK_SPIN, x, y, w, h, 0);
     s->number = n;
@@ -393,6 +402,7 @@ int NewSpinBox(int x, int y, int w, int h, int minimum, int maximum) {
 }
 
 int NewScrollBar(int x, int y, int w, int h, int minimum, int maximum, int page, bool vertical) {
+    if (!Parent()) return 0;
     auto* b = new QScrollBar(vertical ? Qt::Vertical : Qt::Horizontal, Parent());
     b->setFocusPolicy(Qt::NoFocus);
     const int n = Register(b, CK_SCROLLBAR, x, y, w, h, 0);
@@ -411,6 +421,7 @@ int NewScrollBar(int x, int y, int w, int h, int minimum, int maximum, int page,
 }
 
 int NewScrollArea(int x, int y, int w, int h, int innerWidth, int innerHeight, int step, int flags) {
+    if (!Parent()) return 0;
     auto* a = new QScrollArea(Parent());
     auto* content = new QWidget;
     content->resize(innerWidth, innerHeight);
@@ -428,6 +439,7 @@ int NewScrollArea(int x, int y, int w, int h, int innerWidth, int innerHeight, i
 }
 
 int NewCanvas(int x, int y, int w, int h, int flags) {
+    if (!Parent()) return 0;
     auto* c = new PfCanvas(Parent(), w, h, flags);
     const int n = Register(c, CK_CANVAS, x, y, w, h, flags);
     c->number = n;

@@ -147,6 +147,9 @@ using namespace pf::gui;
 // [SECTION] Waiting
 
 int WaitEvent(int timeoutMs) {
+    // No Qt loop ever runs at the top level, so objects Qt deletes "later" are deleted here,
+    // where no Qt callback is on the stack.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();   // pending Qt input becomes records, also for a 0-ms poll
     if (queue.empty() && timeoutMs != 0) {
         int limit = timeoutMs;

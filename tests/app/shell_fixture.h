@@ -52,6 +52,11 @@ inline void Paint(int canvas, pf::Colour colour) {
     pf::EndPixelDrawing();
 }
 
+// Pops every waiting record (WaitEvent(0) also turns pending Qt input into records).
+inline void Drain() {
+    while (pf::WaitEvent(0) != pf::EV_NONE) {}
+}
+
 // The windows of the program without start-up's waits, boxes and initialisers.
 class ShellFixture : public ::testing::Test {
 protected:

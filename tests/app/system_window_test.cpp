@@ -177,6 +177,22 @@ TEST_F(SystemWindowTest, BigDisplayResetButtonWhileClosed) {
     EXPECT_FALSE(pf::IsWindowShown(forms::bigDisplayWindow));
 }
 
+TEST_F(SystemWindowTest, LambdaBoxClickRedrawsTheBigDisplayAtOnce) {
+    pf::SetControlState(forms::showLambda1Check, 1);
+    pf::SetControlState(forms::showLambda2Check, 0);   // the click has already changed the state
+    pf::TestStartJournal();
+    pf::TestClearEvents();
+    pf::TestPostEvent(pf::EV_CONTROL, forms::systemWindow, forms::showLambda2Check, pf::SUB_LEFT_CLICK, 0);
+    app::RunEventLoopPass();
+    bool lambda1 = false, lambda2 = false;
+    for (const std::string& line : pf::TestJournal(pf::CanvasTarget(forms::bigDisplayCanvas))) {
+        lambda1 = lambda1 || line.find(" Lambda1") != std::string::npos;
+        lambda2 = lambda2 || line.find(" Lambda2") != std::string::npos;
+    }
+    EXPECT_TRUE(lambda1);
+    EXPECT_FALSE(lambda2);
+}
+
 TEST_F(SystemWindowTest, CloseHidesTheWindow) {
     app::isSystemWindowOpen = 1;
     pf::ShowWindow(forms::systemWindow);

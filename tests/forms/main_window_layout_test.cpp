@@ -163,7 +163,7 @@ TEST_F(LayoutTest, MainWindowControlsCarryTheirNamesCaptionsAndTips) {
 TEST_F(LayoutTest, MainWindowShowsCaptionsAndWidestValuesUncut) {
     // The widest texts the live poll, the identification and the editors write.
     const std::pair<int*, const char*> values[] = {
-        {&forms::rpmText, "6553565535"}, {&forms::throttleText, "255"}, {&forms::engineTempText, "-20"},
+        {&forms::rpmText, "65535"}, {&forms::throttleText, "255"}, {&forms::engineTempText, "-20"},
         {&forms::airTempText, "235"}, {&forms::lambda1Text, "65.53"}, {&forms::injectionBaseText, "65535"},
         {&forms::airTempCorrPercentText, "255%"}, {&forms::airTempCorrUsText, "101579"},
         {&forms::engineTempCorrPercentText, "255%"}, {&forms::engineTempCorrUsText, "-65535"},

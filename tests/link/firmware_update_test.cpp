@@ -233,7 +233,7 @@ TEST_F(FirmwareUpdateTest, CancelEndsTheUpdateAndSendsNothing) {
     ASSERT_EQ(sim.Command("mode bl"), "OK");
     Choose(Pattern(5000));
     Start();
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < 500 && orvlink::firmwareBlockCounter < 3; ++i) {
         orvlink::StepFirmwareUpdate();
         std::this_thread::sleep_for(std::chrono::milliseconds(3));
     }

@@ -18,6 +18,7 @@
 #include "link/link.h"
 #include "link/live_poll.h"
 #include "link/protocol.h"
+#include "link/setup_block.h"
 #include "link/supervision.h"
 #include "platform/pf.h"
 #include "tests/link/link_fixture.h"
@@ -306,4 +307,22 @@ TEST_F(LinkFixture, ControllerThatKeepsSendingCannotHangTheReads) {
     SuperviseSerialLink();
     EXPECT_LT(pf::TickMs() - start, 200);
     EXPECT_EQ(isIdentified, 0);
+}
+
+TEST_F(LinkFixture, AutoReadAfterIdentificationAndQuitQuestionLast) {
+    pf::SetControlState(forms::autoReadSetupCheck, 1);
+    app::quitState = 1;
+    pf::TestAnswerMessage("Beenden", pf::ANS_NO);
+    ASSERT_TRUE(Connect());
+    std::vector<std::string> m = Messages();
+    ASSERT_GE(m.size(), 8u);
+    EXPECT_EQ(m[6], "ORV wurde identifiziert");
+    EXPECT_EQ(m.back(), "Daten von ORV gelesen");
+    EXPECT_EQ(triggerWheelTeeth, 36);   // the simulator's setup arrived in the same timer event
+    EXPECT_EQ(injectorBalance[1], -5);
+    EXPECT_EQ(app::quitState, 0);       // asked after the link work; No keeps running
+    std::vector<pf::ModalRecord> boxes = pf::TestModalLog();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back().title, "Beenden?");
+    EXPECT_EQ(boxes.back().text, "Ist das Setup gespeichert?\rIst das Setup in der ORV im EEPROM?\r\rJetzt beenden?");
 }

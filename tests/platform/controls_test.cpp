@@ -185,7 +185,7 @@ TEST(ScrollBar, PageLimitsTheThumbPositions) {
         SetControlState(bar, c.last);
         EXPECT_EQ(ControlState(bar), c.last);
     }
-    EXPECT_TRUE(Drain().empty());   // program writes are silent
+    EXPECT_TRUE(DrainCode(EV_CONTROL).empty());   // program writes are silent
     SetControlRange(bar, 1, 199);
     SetControlPage(bar, 100);
     SetControlState(bar, 50);

@@ -14,7 +14,9 @@ int main(int argc, char** argv) {
     // A test may pick another screen before the platform starts (ORV_TEST_SCREEN).
     const char* screen = std::getenv("ORV_TEST_SCREEN");
     std::string file = std::string(ORV_TEST_SCREEN_DIR) + "/" + (screen ? screen : "screen-1280x1024.json");
-    setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + file).c_str(), 1);
+    // ORV_TEST_QPA=xcb runs a test on a real X server (e.g. under xvfb-run) to compare.
+    const char* qpa = std::getenv("ORV_TEST_QPA");
+    setenv("QT_QPA_PLATFORM", qpa ? qpa : ("offscreen:configfile=" + file).c_str(), 1);
     setenv("QT_QPA_OFFSCREEN_NO_GLX", "1", 1);
     pf::InitPlatform();
     pf::TestEnable();

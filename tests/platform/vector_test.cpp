@@ -1,0 +1,147 @@
+// Vector drawing: the journal, arc direction, dashes, transforms and the text box.
+#include <QImage>
+
+#include "tests/support/platform_fixture.h"
+
+using namespace pf;
+
+namespace {
+int Canvas(int w = 340, int h = 340) {
+    int win = NewWindow(0, 0, w, h, "v", WF_HIDDEN);
+    BeginControls(win);
+    int c = NewCanvas(0, 0, w, h, 0);
+    EndControls();
+    return c;
+}
+
+bool Reddish(QRgb p) { return qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60; }
+}  // namespace
+
+TEST(Vector, JournalRecordsCallsInOrder) {
+    int cv = Canvas();
+    TestStartJournal();
+    ASSERT_TRUE(BeginVectorDrawing(CanvasTarget(cv), UNIT_PIXEL));
+    VecColour(Rgb(255, 0, 0));
+    VecArc(170, 170, 135, 20, 45, 0);
+    VecStroke(5, PF_ROUND_END);
+    VecMoveTo(10.5, 20);
+    VecLineTo(30, 20);
+    VecStrokeDashed(1, 3, 3, 0, 0);
+    EndVectorDrawing();
+    EXPECT_EQ(TestJournal(CanvasTarget(cv)), (std::vector<Text>{
+                                                 "BeginVectorDrawing 0",
+                                                 "VecColour ffff0000",
+                                                 "VecArc 170 170 135 20 45 0",
+                                                 "VecStroke 5 1",
+                                                 "VecMoveTo 10.5 20",
+                                                 "VecLineTo 30 20",
+                                                 "VecStrokeDashed 1 3 3 0 0",
+                                                 "EndVectorDrawing",
+                                             }));
+    EXPECT_TRUE(TestJournal(CanvasTarget(cv) + 1).empty());
+}
+
+TEST(Vector, ArcsRunClockwiseFromStartToEnd) {
+    struct Case {
+        double a0, a1;
+        int sampleDeg;     // where the arc must be
+        int emptyDeg;      // where it must not be
+    } cases[] = {
+        {0, 90, 45, 270},      // clockwise on screen: through the lower right
+        {270, 0, 315, 135},    // end below the start: 90° through the upper right
+        {330, 30, 0, 180},
+        {90, 0, 200, 45},      // 270° the long way round
+    };
+    for (const Case& c : cases) {
+        int cv = Canvas(200, 200);
+        BeginVectorDrawing(CanvasTarget(cv), UNIT_PIXEL);
+        VecColour(Rgb(255, 255, 255));
+        VecFillAll();
+        VecColour(Rgb(255, 0, 0));
+        VecArc(100, 100, 60, c.a0, c.a1, 0);
+        VecStroke(12, 0);
+        EndVectorDrawing();
+        QImage img = TestCanvasImage(cv);
+        auto at = [&](int deg) {
+            const double a = deg * M_PI / 180;
+            return img.pixel(int(100 + 60 * std::cos(a)), int(100 + 60 * std::sin(a)));
+        };
+        EXPECT_TRUE(Reddish(at(c.sampleDeg))) << c.a0 << "->" << c.a1 << " at " << c.sampleDeg;
+        EXPECT_FALSE(Reddish(at(c.emptyDeg))) << c.a0 << "->" << c.a1 << " at " << c.emptyDeg;
+    }
+}
+
+TEST(Vector, ZeroSpanDrawsNoArcAndJoinedArcsDrawTheRadius) {
+    int cv = Canvas(200, 200);
+    BeginVectorDrawing(CanvasTarget(cv), UNIT_PIXEL);
+    VecColour(Rgb(255, 0, 0));
+    VecArc(100, 100, 60, 30, 30, 0);
+    VecStroke(10, 0);
+    VecMoveTo(100, 100);
+    VecArc(100, 100, 60, 180, 180, PF_JOINED);   // a wedge shrunk to its radial line
+    VecStroke(6, 0);
+    EndVectorDrawing();
+    QImage img = TestCanvasImage(cv);
+    EXPECT_FALSE(Reddish(img.pixel(int(100 + 60 * std::cos(M_PI / 6)), int(100 + 60 * std::sin(M_PI / 6)))));
+    EXPECT_TRUE(Reddish(img.pixel(70, 100)));   // on the radius to 180°
+}
+
+TEST(Vector, DashOffsetStartsInsideTheFirstDash) {
+    // dash 5, gap 5 along y = 10 from x = 0, flat ends; with offset 2 the first dash is 3 long.
+    for (int offset : {0, 2}) {
+        int cv = Canvas(60, 20);
+        BeginVectorDrawing(CanvasTarget(cv), UNIT_PIXEL);
+        VecColour(Rgb(255, 0, 0));
+        VecMoveTo(0, 10);
+        VecLineTo(60, 10);
+        VecStrokeDashed(2, 5, 5, offset, 0);
+        EndVectorDrawing();
+        QImage img = TestCanvasImage(cv);
+        const int firstEnd = 5 - offset;
+        EXPECT_TRUE(Reddish(img.pixel(firstEnd - 1, 10))) << offset;
+        EXPECT_FALSE(Reddish(img.pixel(firstEnd + 2, 10))) << offset;
+        EXPECT_TRUE(Reddish(img.pixel(firstEnd + 6, 10))) << offset;   // the next dash
+    }
+}
+
+TEST(Vector, TransformsAndFillAllIgnoringThem) {
+    int cv = Canvas(100, 100);
+    BeginVectorDrawing(CanvasTarget(cv), UNIT_PIXEL);
+    VecTranslate(50, 50);
+    VecScale(2, 2);
+    VecColour(Rgb(0, 0, 255));
+    VecFillAll();   // whole output whatever the transform
+    VecColour(Rgb(255, 0, 0));
+    VecRect(0, 0, 10, 10);   // -> 50..70
+    VecFill(0);
+    VecResetTransform();
+    EndVectorDrawing();
+    QImage img = TestCanvasImage(cv);
+    EXPECT_EQ(qBlue(img.pixel(2, 2)), 255);
+    EXPECT_TRUE(Reddish(img.pixel(65, 65)));
+    EXPECT_EQ(qBlue(img.pixel(75, 75)), 255);
+    EXPECT_DOUBLE_EQ(VecWidth(), 0);   // no drawing: no output
+}
+
+TEST(Vector, TextBoxDropsLinesThatDoNotFit) {
+    int cv = Canvas(300, 200);
+    int font = LoadFont("DejaVu Sans", 12);
+    TestStartJournal();
+    BeginVectorDrawing(CanvasTarget(cv), UNIT_PIXEL);
+    VecFont(font, 20);
+    const double line = VecTextHeight();
+    ASSERT_GT(line, 15);
+    VecColour(Rgb(255, 0, 0));
+    VecTextBox(10, 10, 280, line * 1.5, "erste Zeile\rzweite Zeile", AL_LEFT);
+    VecTextBox(10, 100, 280, line * 2.2, "eins\rzwei", AL_RIGHT);
+    EXPECT_GT(VecTextWidth("zweite Zeile"), VecTextWidth("eins"));
+    EndVectorDrawing();
+    auto j = TestJournal(CanvasTarget(cv));
+    ASSERT_EQ(j.size(), 6u);
+    EXPECT_NE(j[3].find("lines 1 erste Zeile"), Text::npos) << j[3];
+    EXPECT_NE(j[4].find("lines 2 eins"), Text::npos) << j[4];
+    // nothing below the first line of the first box
+    QImage img = TestCanvasImage(cv);
+    for (int y = int(10 + line + 1); y < 95; ++y)
+        for (int x = 0; x < 300; ++x) ASSERT_FALSE(Reddish(img.pixel(x, y))) << x << "," << y;
+}
