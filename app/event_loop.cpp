@@ -126,6 +126,16 @@ void InitGlobals() {
     orvlink::orvSoftwareVersion.clear();
     orvlink::orvBootLoaderVersion.clear();
     orvlink::orvRestartCount = 0;
+    orvlink::engineTempPoint1Temp = orvlink::engineTempPoint1Volts = 0;
+    orvlink::engineTempPoint2Temp = orvlink::engineTempPoint2Volts = 0;
+    orvlink::airTempPoint1Temp = orvlink::airTempPoint1Volts = 0;
+    orvlink::airTempPoint2Temp = orvlink::airTempPoint2Volts = 0;
+    orvlink::throttlePoint1Percent = orvlink::throttlePoint1Volts = 0;
+    orvlink::throttlePoint2Percent = orvlink::throttlePoint2Volts = 0;
+    orvlink::output1LowerRpm = orvlink::output2LowerRpm = 0;
+    orvlink::output1Mode = orvlink::output2Mode = 0;
+    orvlink::input1Function = orvlink::input2Function = orvlink::input3Function = 0;
+    orvlink::engineTempSensorVolts = orvlink::airTempSensorVolts = orvlink::throttleSensorVolts = 0;
     orvlink::setupFileName.clear();
     orvlink::setupFolder.clear();
     orvlink::setupDescription.clear();
@@ -159,6 +169,7 @@ void OpenAllWindows() {
         largestWindowWidth = std::max(largestWindowWidth, int32_t(entry.designWidth));
         largestWindowHeight = std::max(largestWindowHeight, int32_t(entry.designHeight));
         int window = *entry.window;
+        ORV_CHECK(window != 0);
         if (i == 0) GetWindowBackgroundColour();
         if (entry.hasBounds)
             pf::SetWindowBounds(window, WINDOW_MIN_SIZE, WINDOW_MIN_SIZE, entry.designWidth, entry.designHeight);
@@ -285,10 +296,15 @@ void MainEventLoop() {
 
 void RunEventLoopPass() {
     WaitNextEvent();
-    if (currentEvent == pf::EV_TIMER)
+    // Breadcrumbs give an error without a line of its own at least the step it happened in.
+    if (currentEvent == pf::EV_TIMER) {
+        PF_BREADCRUMB();
         RunTimerJobs();
-    else
+    } else {
+        PF_BREADCRUMB();
         DispatchWindowEvent();
+    }
+    PF_BREADCRUMB();
     RedrawMapsAndCurves();
     // The fatal-signal path writes the log itself; keep it in step with the option.
     pf::SetFaultLog(programDirectory + messageLogName, IsMessageLogOn());

@@ -56,8 +56,14 @@ void TestStepSpin(int spin, bool up);                   // clicks the spin box's
 // [SECTION] Pictures
 QImage TestCanvasImage(int canvas);          // copy of the retained picture
 bool   TestSaveWindowPng(int window, const Text& path);   // QWidget::grab(), for people to look at
+// Journal lines: the call's name and its arguments, numbers as "%.6g", colours as 8 hex digits
+// (aarrggbb), texts last. Examples: "BeginVectorDrawing 0", "VecColour ffff0000",
+// "VecArc 170 170 135 20 45 0", "VecStroke 5 1", "VecFont Liberation Mono 16",
+// "VecText <x> <y> <text>" (x, y = current point), "VecTextBox x y w h align lines <drawn> <text>",
+// "BeginPixelDrawing", "FillRect x y w h colour", "DrawLine x1 y1 x2 y2 colour",
+// "DrawCircle x y r colour[ outline]", "DrawTextAt x y fg bg <text>", "SetPenColour colour".
 void   TestStartJournal();                   // record every pixel/vector call with its arguments (clears the old one)
-std::vector<Text> TestJournal(int target);   // e.g. "VecArc 170 170 135 20 45 0", "VecStroke 5 1"
+std::vector<Text> TestJournal(int target);   // lines of one target (CanvasTarget(c) or PrinterTarget()), in order
 
 // [SECTION] Environment
 void TestSetSleepScale(double factor);       // SleepMs(ms) sleeps ms*factor; 0 = no sleeping

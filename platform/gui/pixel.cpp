@@ -98,7 +98,10 @@ void SetOutlineMode(bool outlined) {
     Journal(px.canvas, Text("SetOutlineMode ") + (outlined ? "1" : "0"));
 }
 
-void SetPenColour(Colour colour) { px.pen = colour; }
+void SetPenColour(Colour colour) {
+    px.pen = colour;
+    Journal(px.canvas, "SetPenColour " + Hex(colour));
+}
 Colour PenColour() { return px.pen; }
 
 void FillRect(int x, int y, int w, int h, Colour colour) {

@@ -21,7 +21,7 @@ using pftest::ActiveWindow;
 using pftest::Drain;
 
 namespace {
-// Runs `inspect` on the real modal box once it is open (and closes it with `close`).
+// Runs `inspect` on the real modal box once it is open; `inspect` must close the box.
 void WhenBoxOpens(std::function<void(QWidget*)> inspect) {
     auto* poll = new QTimer;
     QObject::connect(poll, &QTimer::timeout, [poll, inspect]() {

@@ -1,0 +1,41 @@
+// The log table's re-dimension: contents kept as far as they fit, new records 0, and a
+// request beyond the memory leaves the table exactly as it was.
+#include "app/settings.h"
+#include "logger/log_table.h"
+#include "tests/app/shell_fixture.h"
+
+namespace {
+
+TEST(LogTable, StartsWith101RecordsAndKeepsContentsAcrossResizes) {
+    app::maxLogRecords = 100;
+    logger::InitLogTables();
+    EXPECT_EQ(logger::LogTableSize(), 100);
+    EXPECT_EQ(logger::logChannelTitles[14], "Einspritzung (µs)");
+    EXPECT_EQ(logger::logChannels[8][logger::CHANNEL_COLLAPSED_HEIGHT], 15);
+    EXPECT_EQ(logger::logChannels[13][logger::CHANNEL_EXPANDED_HEIGHT], 100);
+    logger::SetLogSample(18, 100, 4.5f);
+    logger::SetLogSample(3, 50, 7.0f);
+
+    ASSERT_TRUE(logger::ResizeLogTable(3600));
+    EXPECT_EQ(logger::LogTableSize(), 3600);
+    EXPECT_EQ(logger::LogSample(18, 100), 4.5f);
+    EXPECT_EQ(logger::LogSample(0, 3600), 0.0f);
+
+    ASSERT_TRUE(logger::ResizeLogTable(60));
+    EXPECT_EQ(logger::LogSample(3, 50), 7.0f);
+    EXPECT_EQ(logger::LogSample(18, 100), 0.0f);     // outside the table now
+    logger::SetLogSample(0, 61, 1.0f);               // ignored
+    EXPECT_EQ(logger::LogTableSize(), 60);
+}
+
+TEST(LogTable, RequestBeyondTheMemoryFailsAndLeavesTheTableAsItWas) {
+    app::maxLogRecords = 100;
+    logger::InitLogTables();
+    logger::SetLogSample(5, 7, 2.25f);
+    EXPECT_FALSE(logger::ResizeLogTable(INT32_MAX));  // about 163 GB
+    EXPECT_EQ(logger::LogTableSize(), 100);
+    EXPECT_EQ(logger::LogSample(5, 7), 2.25f);
+    EXPECT_FALSE(logger::ResizeLogTable(-1));
+}
+
+}  // namespace
