@@ -176,8 +176,8 @@ void OpenMainWindow(int x, int y, int width, int height) {
     statusText = ReadOut(20, 690, 450, 20, "statusText", false);
 
     // Command buttons, two rows at the foot
-    struct ButtonSpec { int x, y, w; const char* caption; int* control; const char* name; const char* tip; };
-    const ButtonSpec buttons[12] = {
+    struct ButtonDef { int x, y, w; const char* caption; int* control; const char* name; const char* tip; };
+    const ButtonDef buttons[12] = {
         {10, 725, 100, "->PC", &readSetupButton, "readSetupButton", "Überträgt das setup in der ORV zur ORVtuning"},
         {115, 725, 100, "->ORV", &sendSetupButton, "sendSetupButton", "Überträgt das setup in der ORVtuning zur ORV"},
         {220, 725, 100, "->EEPROM", &storeEepromButton, "storeEepromButton",
@@ -195,7 +195,7 @@ void OpenMainWindow(int x, int y, int width, int height) {
         {560, 750, 100, "Speichern", &saveSetupButton, "saveSetupButton",
          "Speichert das setup in der ORVtuning auf einen Datenträger"},
     };
-    for (const ButtonSpec& b : buttons) *b.control = Named(pf::NewButton(b.x, b.y, b.w, 25, b.caption), b.name, b.tip);
+    for (const ButtonDef& b : buttons) *b.control = Named(pf::NewButton(b.x, b.y, b.w, 25, b.caption), b.name, b.tip);
 
     pf::EndControls();
 }
