@@ -133,6 +133,10 @@ pf::Text OutputText(int mode, int lower, int upper, bool secondOutput) {
     }
 }
 
+// 270 / (1.1 x T) x rpm degrees, written as 2700 x rpm / (11 x T): 1.1 has no exact binary
+// form, and 270 / (1.1 x 6000) x 6600 would come out just below 270 (a mark at 1.1 x T).
+double UnlimitedDialAngle(double rpm, double t) { return 2700.0 * rpm / (11.0 * t); }
+
 // 4:3 content size that the window is reduced to (integer division, as the layout rule has it).
 void FitFourToThree(int* w, int* h) {
     if (*h / 3 < *w / 4) *w = (*h / 3) * 4;
@@ -143,7 +147,7 @@ void FitFourToThree(int* w, int* h) {
 
 double RpmToDialAngle(double rpm, int32_t tachoMax) {
     const double t = tachoMax > 0 ? tachoMax : 8000.0;
-    return std::clamp(270.0 / (1.1 * t) * rpm, 0.0, 270.0);
+    return std::clamp(UnlimitedDialAngle(rpm, t), 0.0, 270.0);
 }
 
 // [SECTION] Full redraw
@@ -255,7 +259,7 @@ void DrawBigDisplayStatic() {
     const Mark marks[2] = {{orvlink::limiterRpm * 100.0, pf::Rgb(180, 0, 255)},
                            {orvlink::ignitionCutRpm * 100.0, pf::Rgb(255, 0, 255)}};
     for (const Mark& m : marks) {
-        const double a = 270.0 / (1.1 * t) * m.rpm;
+        const double a = UnlimitedDialAngle(m.rpm, t);
         if (a > 0 && a < 270) Ring(PointX(144, 135 + a), PointY(144, 135 + a), 2, m.colour, 3);
     }
 

@@ -51,6 +51,11 @@ int32_t largestWindowWidth = 0;
 int32_t largestWindowHeight = 0;
 
 namespace {
+// Control of the event read by the last WaitNextEvent (0 for other events). Kept here because
+// a procedure may read further events itself (the flow test), which replaces the platform's
+// current event before the redraw looks at it.
+int currentEventControl = 0;
+
 constexpr int kSystemWindowIndex = 5;        // in windowRegistry
 constexpr int kStartLogoWidth = 220, kStartLogoHeight = 170;
 constexpr int kStartLogoTimerId = 1;
@@ -219,6 +224,7 @@ void RunInitialisers() {
     ShowMainWindowKeyHelp();
     orvlink::ListSerialPorts();
     LoadProgramSettings();                   // may tick "COM"; it acts at the loop's first tick
+    SyncFaultLog();                          // the option may have been switched on by the file
     editors::ShowSetupInSettingsWindow();
     RefreshSystemWindowInfo();
     DrawBigDisplayStatic();
@@ -306,8 +312,7 @@ void RunEventLoopPass() {
     }
     PF_BREADCRUMB();
     RedrawMapsAndCurves();
-    // The fatal-signal path writes the log itself; keep it in step with the option.
-    pf::SetFaultLog(programDirectory + messageLogName, IsMessageLogOn());
+    SyncFaultLog();                          // the pass may have changed the option
 }
 
 int EffectiveComPeriodMs() { return std::max<int32_t>(1, comTimerMs); }
@@ -319,6 +324,7 @@ void WaitNextEvent() {
     currentMenuItem = pf::EventItem();
     currentEventType = pf::EventSubtype();
     currentEventWindow = pf::EventWindow();
+    currentEventControl = currentEvent == pf::EV_CONTROL ? pf::EventControl() : 0;
     if (currentEvent == pf::EV_TIMER) currentTimerId = pf::EventTimer();
 }
 
@@ -410,7 +416,7 @@ void DispatchWindowEvent() {
 void RedrawMapsAndCurves() {
     bool menu = currentEvent == pf::EV_MENU;
     if (orvlink::isIdentified != 1 && !menu) return;
-    int control = currentEvent == pf::EV_CONTROL ? pf::EventControl() : 0;
+    const int control = currentEvent == pf::EV_CONTROL ? currentEventControl : 0;
     auto causedBy = [control](int box) { return box != 0 && control == box; };
     if (menu || IsTicked(forms::mapAutoCheck) || IsTicked(forms::mapPosCheck) || causedBy(forms::mapStartCheck) ||
         causedBy(forms::mapPosCheck))

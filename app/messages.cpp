@@ -43,10 +43,10 @@ void ShowMessage(const pf::Text& message) {
     if (protocolErrorCount >= 4) return;
     if (text == kProtocolError && orvlink::isFirmwareUpdating == 1) return;
     pf::SetControlText(forms::statusText, text);
-    bool logOn = IsMessageLogOn();
-    // The fatal-signal path writes its lines itself; keep it told where and whether to log.
-    pf::SetFaultLog(programDirectory + messageLogName, logOn);
-    if (logOn) AppendMessageLogLine(text);
+    SyncFaultLog();
+    if (IsMessageLogOn()) AppendMessageLogLine(text);
 }
+
+void SyncFaultLog() { pf::SetFaultLog(programDirectory + messageLogName, IsMessageLogOn()); }
 
 }  // namespace app

@@ -24,4 +24,8 @@ void AppendMessageLogLine(const pf::Text& text);
 // True while the message log option (logMessagesCheck) is ticked.
 bool IsMessageLogOn();
 
+// Tells the fatal-signal path (which writes its two log lines itself, without this module)
+// where the message log is and whether the option is on.
+void SyncFaultLog();
+
 }  // namespace app

@@ -41,7 +41,7 @@ const Shortcut mainKeys[] = {
 // Return validates the window's fields (item 1); item 2 has no key and never arrives.
 const Shortcut dialogKeys[] = {{KEY_RETURN, 1}, {KEY_NONE, 2}};
 const Shortcut testKeys[] = {{KEY_RETURN, 1}, {KEY_NONE, 2}, {KEY_ESCAPE, 3}};
-const Shortcut powerKeys[] = {{KEY_RETURN, 1}, {KEY_NONE, 2}, {KEY_F11, 11}, {KEY_F12, 12}};
+const Shortcut powerKeys[] = {{KEY_RETURN, 1}, {KEY_NONE, 2}, {KEY_F11, power::MENU_POWER_START}, {KEY_F12, power::MENU_POWER_STOP}};
 
 template <int N>
 constexpr int CountOf(const Shortcut (&)[N]) { return N; }

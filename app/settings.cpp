@@ -33,6 +33,7 @@
 #include "link/link.h"
 #include "link/setup_block.h"
 #include "link/setup_file.h"
+#include "link/supervision.h"
 #include "logger/log_table.h"
 #include "platform/pf.h"
 #include "tools/test_window.h"
@@ -194,10 +195,9 @@ void ReadFields(int file) {
     storedComPortPath = storedPort;
     const int32_t comOnStart = pf::FileReadI32(file);
     SetCheck(forms::comOnStartCheck, comOnStart);
-    const int count = pf::ListCount(forms::comPortCombo);
-    for (int i = 0; i < count; ++i) {
-        if (pf::ListItemText(forms::comPortCombo, i) != storedPort) continue;
-        pf::SetControlState(forms::comPortCombo, i);
+    // A stored port missing from the scan (a /dev/serial/by-id link, say) is added when it is
+    // a terminal device; a port that no longer exists is not selected.
+    if (orvlink::SelectPortInList(storedPort)) {
         // The only automatic connection: the link supervision opens the port on its next tick.
         if (comOnStart == 1) pf::SetControlState(forms::comCheck, 1);
     }

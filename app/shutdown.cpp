@@ -23,13 +23,16 @@ void AskQuitQuestion() {
 }
 
 void ShutDown() {
-    SaveProgramSettings();
-    ShowMessage(pf::FAULT_FAREWELL);
-    if (orvlink::controllerSerialPort != 0) {
-        pf::SerialClose(orvlink::controllerSerialPort);
-        orvlink::controllerSerialPort = 0;
-        orvlink::isPortOpen = 0;
-    }
+    // A runtime error while the settings are written still ends through the error handler.
+    RunGuarded([] {
+        SaveProgramSettings();
+        ShowMessage(pf::FAULT_FAREWELL);
+        if (orvlink::controllerSerialPort != 0) {
+            pf::SerialClose(orvlink::controllerSerialPort);
+            orvlink::controllerSerialPort = 0;
+            orvlink::isPortOpen = 0;
+        }
+    });
 }
 
 void InstallErrorHandler() {

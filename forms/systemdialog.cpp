@@ -83,16 +83,17 @@ void OpenSystemWindow(int x, int y, int width, int height) {
 
     // "Firmware"
     pf::NewFrame(300, 10, 290, 185, "Firmware");
+    // The shortened folder (up to 45 characters) gets a line of its own, the frame's width.
     Caption(308, 30, 80, 18, "Dateipfad:");
-    firmwarePathText = ValueText(388, 30, 198, "firmwarePathText");
-    Caption(308, 50, 80, 18, "Dateiname:");
-    firmwareFileNameText = ValueText(388, 50, 198, "firmwareFileNameText");
-    chooseFirmwareButton = Named(pf::NewButton(308, 74, 134, 24, "firmware wählen"), "chooseFirmwareButton",
+    firmwarePathText = ValueText(308, 46, 278, "firmwarePathText");
+    Caption(308, 64, 80, 18, "Dateiname:");
+    firmwareFileNameText = ValueText(388, 64, 198, "firmwareFileNameText");
+    chooseFirmwareButton = Named(pf::NewButton(308, 84, 134, 24, "firmware wählen"), "chooseFirmwareButton",
                                  "Auswahl der zu übertragenden firmware-Datei");
-    firmwareUpdateButton = Named(pf::NewButton(448, 74, 134, 24, "update ORV"), "firmwareUpdateButton",
+    firmwareUpdateButton = Named(pf::NewButton(448, 84, 134, 24, "update ORV"), "firmwareUpdateButton",
                                  "Start oder Abbruch des firmware-update-Prozesses");
-    firmwareProgress = Named(pf::NewProgressBar(308, 106, 274, 14, 0, 0), "firmwareProgress");
-    firmwareStatusText = ValueText(308, 126, 274, "firmwareStatusText");
+    firmwareProgress = Named(pf::NewProgressBar(308, 114, 274, 14, 0, 0), "firmwareProgress");
+    firmwareStatusText = ValueText(308, 134, 274, "firmwareStatusText");
     eraseEepromButton = Named(pf::NewButton(308, 160, 134, 24, "EEPROM löschen"), "eraseEepromButton",
                               "Löscht das EEPROM in der ORV");
 

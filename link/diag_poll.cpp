@@ -44,7 +44,10 @@ bool GapCheck(int32_t rpmClamped, int32_t gapTime, int32_t toothTime, int gapCou
         return false;
     }
     float ratio = float(double(gapTime) / double(toothTime) - 1.0);
-    bool passed = gapCount - 0.3 < ratio && ratio < gapCount + 0.3;
+    // Compared in the ratio's own precision, so a ratio of exactly gapCount +- 0.3 fails
+    // (in double, the float nearest to 1.3 lies below 1.3 and would pass).
+    float low = float(gapCount - 0.3), high = float(gapCount + 0.3);
+    bool passed = low < ratio && ratio < high;
     *text = pf::FormatFixed(ratio, 2) + (passed ? " Ok" : "");
     return passed;
 }

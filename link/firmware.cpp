@@ -198,6 +198,9 @@ void StepFirmwareUpdate() {
     if (pf::SerialRead(Port(), &answer, 1) != 1) return;
     switch (answer) {
     case BL_WAKE:
+        // Only the answer to the wake-up byte: a late or stray 0x7B during the transfer would
+        // rewind the counter to block 1 and stall the boot loader, which expects the next one.
+        if (firmwareBlockCounter != 0) break;
         SendByte(BL_START);
         firmwareBlockCounter = 1;
         break;

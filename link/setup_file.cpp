@@ -62,7 +62,15 @@ std::array<pf::Text, SETUP_FILE_TEXT_LINES> SetupFileLines(int64_t savedAt, cons
     };
 }
 
-bool HasSetupExtension(const pf::Text& path) { return pf::ExtensionOf(path) == "orv"; }
+// The extension is the text after the last dot of the whole name, none when a blank or a
+// slash follows that dot (so ".orv" alone has the extension "orv").
+bool HasSetupExtension(const pf::Text& path) {
+    size_t dot = path.rfind('.');
+    if (dot == pf::Text::npos) return false;
+    pf::Text rest = path.substr(dot + 1);
+    if (rest.find_first_of(" /") != pf::Text::npos) return false;
+    return rest == "orv";
+}
 
 pf::Text WithSetupExtension(const pf::Text& path) { return HasSetupExtension(path) ? path : path + ".orv"; }
 
@@ -119,19 +127,19 @@ struct Cursor {
     int64_t pos;
 };
 
-// One UTF-8 line: ends at LF, CR, CR LF or NUL; at most SETUP_FILE_MAX_LINE_UNITS bytes are
+// One UTF-8 line: ends at LF, CR or CR LF; at most SETUP_FILE_MAX_LINE_UNITS bytes are
 // taken, a longer line is cut there and the rest starts the next line.
 pf::Text ReadUtf8Line(Cursor& c) {
     int64_t start = c.pos;
     while (c.pos < c.size && c.pos - start < SETUP_FILE_MAX_LINE_UNITS) {
         uint8_t b = c.data[c.pos];
-        if (b == 0x0A || b == 0x0D || b == 0x00) break;
+        if (b == 0x0A || b == 0x0D) break;
         ++c.pos;
     }
     pf::Text line = ValidUtf8(c.data + start, int(c.pos - start));
     if (c.pos < c.size) {
         uint8_t b = c.data[c.pos];
-        if (b == 0x0A || b == 0x00) {
+        if (b == 0x0A) {
             ++c.pos;
         } else if (b == 0x0D) {
             ++c.pos;
@@ -141,7 +149,7 @@ pf::Text ReadUtf8Line(Cursor& c) {
     return line;
 }
 
-// One UTF-16LE line: ends at the units 0x000A, 0x000D (+0x000A) or 0x0000; at most
+// One UTF-16LE line: ends at the units 0x000A or 0x000D (+0x000A); at most
 // SETUP_FILE_MAX_LINE_UNITS units. A byte left alone at the end counts as a unit.
 pf::Text ReadUtf16Line(Cursor& c) {
     auto unitAt = [&](int64_t p) -> uint32_t {
@@ -155,7 +163,7 @@ pf::Text ReadUtf16Line(Cursor& c) {
     uint32_t pendingHigh = 0;
     while (c.pos < c.size && units < SETUP_FILE_MAX_LINE_UNITS) {
         uint32_t u = unitAt(c.pos);
-        if (u == 0x000A || u == 0x000D || u == 0x0000) break;
+        if (u == 0x000A || u == 0x000D) break;
         c.pos += step(c.pos);
         ++units;
         if (u >= 0xD800 && u <= 0xDBFF) {
@@ -178,7 +186,7 @@ pf::Text ReadUtf16Line(Cursor& c) {
     if (pendingHigh) AppendUtf8(line, kReplacement);
     if (c.pos < c.size) {
         uint32_t u = unitAt(c.pos);
-        if (u == 0x000A || u == 0x0000) {
+        if (u == 0x000A) {
             c.pos += step(c.pos);
         } else if (u == 0x000D) {
             c.pos += step(c.pos);
@@ -262,7 +270,7 @@ void LoadSetupFile() {
     pf::Text path = pf::AskOpenFile("Setup laden", setupFolder + setupFileName,
                                     "ORV-Dateien|*.orv|Alle Dateien (*.*)|*.*", 0);
     if (path.empty()) return;
-    if (pf::ExtensionOf(path) != "orv") {
+    if (!HasSetupExtension(path)) {
         app::ShowMessage("Falscher Dateityp (#" + pf::FormatWhole(pf::RandomUpTo(1000)) + ")");
         return;
     }

@@ -13,7 +13,7 @@
 //   binary   the 429-byte setup record without bytes 421..426 (injector switching
 //            times): record bytes 0..420, then 427 and 428                              423
 // Control characters (below 0x20 and 0x7F) in the texts are written as blanks so that no
-// text can break the line layout. The loader accepts LF, CR, CR LF and NUL line ends, reads
+// text can break the line layout. The loader accepts LF, CR and CR LF line ends, reads
 // each line bounded in length and at most 423 binary bytes, and expects 709 bytes (the CR LF
 // form of the same file): other sizes are loaded only after a question.
 #pragma once

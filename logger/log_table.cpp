@@ -13,6 +13,7 @@
 #include "forms/Hauptdialog.h"
 #include "forms/logger.h"
 #include "link/link.h"
+#include "logger/logger_window.h"
 #include "platform/pf.h"
 
 namespace logger {
@@ -97,6 +98,8 @@ void TakeLogSample() {
     } else {
         pf::DisarmWindowTimer(forms::mainWindow, app::LOGGER_TIMER_ID);
         isLogging = 0;
+        LayoutLoggerChannels();
+        DrawLoggerCharts();
         app::ShowMessage("Logger-Datei geschlossen");
     }
     pf::SetControlState(forms::logProgressBar, logRecordCount);

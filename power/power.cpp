@@ -1,5 +1,6 @@
 // Minimal form until the power measurement is built: the window follows the common window
-// rules; the reset sets the run defaults and clears the graph; nothing is evaluated yet.
+// rules, F11 and F12 start and stop a run, the reset sets the run defaults and clears the
+// graph; nothing is evaluated yet.
 #include "power/power.h"
 
 #include "app/globals.h"
@@ -38,7 +39,32 @@ void InitPowerTables() {
 void HandlePowerComparisonWindowEvents() {
     app::ApplyCommonWindowRules(forms::powerComparisonWindow, forms::powerComparisonScrollArea,
                                 &app::isPowerComparisonWindowOpen);
+    if (app::currentEvent == pf::EV_MENU && app::currentMenuItem == MENU_POWER_START) StartPowerRecording();
+    if (app::currentEvent == pf::EV_MENU && app::currentMenuItem == MENU_POWER_STOP) StopPowerRecording();
     app::HideWindowIfClosed(forms::powerComparisonWindow, app::isPowerComparisonWindowOpen);
+}
+
+void StartPowerRecording() {
+    pf::SetControlRange(forms::powerRunProgress, 0, powerRunMaxTimeMs);
+    pf::SetControlState(forms::powerRunProgress, 0);
+    for (int row = 1; row <= 5; ++row)
+        for (int sample = 1; sample <= POWER_RUN_MAX_SAMPLES; ++sample) powerRunSamples[row][sample] = 0;
+    powerRunSampleCount = 0;
+    isPowerRecording = 1;
+    powerRunStartMs = static_cast<int32_t>(pf::TickMs());
+    powerRunDecimationCounter = 0;
+}
+
+void StopPowerRecording() {
+    isPowerRecording = 0;
+    pf::SetControlState(forms::powerRunProgress, 0);
+    if (pf::BeginPixelDrawing(pf::CanvasTarget(forms::powerRunRemainingCanvas))) {
+        pf::FillRect(0, 0, pf::TargetWidth(), pf::TargetHeight(), app::canvasBackgroundColour);
+        pf::EndPixelDrawing();
+    }
+    DrawRpmTimeGraph();
+    EvaluatePowerRun();
+    DrawPowerGraph(POWER_GRAPH_CANVAS);
 }
 
 void ResetPowerMeasurement() {

@@ -31,8 +31,13 @@ extern pf::Colour curveColour1, curveColour2, curveColour3;
 
 void InitPowerTables();                      // the starting values and zeroed tables above
 
+constexpr int MENU_POWER_START = 11;         // F11 in the power comparison window
+constexpr int MENU_POWER_STOP = 12;          // F12
+
 // [SECTION] Procedures
 void HandlePowerComparisonWindowEvents();
+void StartPowerRecording();                  // zeroed samples, count 0, recording from now (restarts a running run)
+void StopPowerRecording();                   // recording off, progress 0, remaining-time canvas cleared, graphs redrawn
 void ResetPowerMeasurement();                // run parameters to defaults, empty graphs
 void DrawRpmTimeGraph();
 void EvaluatePowerRun();

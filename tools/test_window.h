@@ -20,7 +20,10 @@ extern int16_t measuredSwitchTimesUs[4];   // flow-test switching time per injec
 void ResetTestValues();                    // all of the above to 0
 
 // [SECTION] Window
-void HandleTestWindowEvents();
+void HandleTestWindowEvents();            // common rules, validation (items 1, 2, focus lost), buttons
+void ValidateTestFields();                 // coil charge time: field / 250 within 1..32 into both windows
+void StepSensorPosition(int direction);    // "+" (1) up to 180, "-" (-1) down to 10; "W" 6 while the port is open
+void TakeOverInjectorTestResults();        // "Werte übernehmen": flow-test balance and switch times into the setup
 void RefreshTestWindowValues();            // value fields from their variables; clears triggerCheckCanvas
 void ShowFullLoadConsumption();            // measuredFlow1Text (ml/min) as l/h with one decimal
 void EstimateInjector();

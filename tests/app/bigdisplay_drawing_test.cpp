@@ -240,6 +240,34 @@ TEST_F(BigDisplayWindowTest, SizeEventsKeepFourToThreeWithoutLooping) {
     }
 }
 
+// A limiter or ignition-cut mark only strictly between 0 and 1.1 x T (exactly: 1.1 x 6000 is
+// 6600, which must not leave a mark at the end of the red zone).
+TEST_F(BigDisplayWindowTest, LimiterMarksOnlyBelowTheEndOfTheRedZone) {
+    struct Case { int32_t t, limiter, cut; bool limiterMark, cutMark; } cases[] = {
+        {8000, 87, 88, true, false}, {6000, 65, 66, true, false}, {12000, 132, 131, false, true},
+        {8000, 0, 120, false, false}, {16000, 175, 176, true, false},
+    };
+    const pf::Colour limiterColour = pf::Rgb(180, 0, 255), cutColour = pf::Rgb(255, 0, 255);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.t) + " " + std::to_string(c.limiter) + " " + std::to_string(c.cut));
+        app::tachoMaxRpm = c.t;
+        orvlink::limiterRpm = c.limiter;
+        orvlink::ignitionCutRpm = c.cut;
+        pf::TestStartJournal();
+        app::DrawBigDisplayStatic();
+        bool limiterMark = false, cutMark = false;
+        pf::Colour colour = 0;
+        for (const std::string& line : pf::TestJournal(pf::CanvasTarget(forms::bigDisplayCanvas))) {
+            if (line.rfind("VecColour ", 0) == 0) colour = static_cast<pf::Colour>(std::stoul(line.substr(10), nullptr, 16));
+            if (line.rfind("VecCircle ", 0) != 0) continue;
+            limiterMark = limiterMark || colour == limiterColour;
+            cutMark = cutMark || colour == cutColour;
+        }
+        EXPECT_EQ(limiterMark, c.limiterMark);
+        EXPECT_EQ(cutMark, c.cutMark);
+    }
+}
+
 TEST_F(BigDisplayWindowTest, MaximisedWindowIsNotResized) {
     pf::SetWindowState(forms::bigDisplayWindow, pf::WS_MAXIMISED);
     const int w = pf::WindowWidth(forms::bigDisplayWindow), h = pf::WindowHeight(forms::bigDisplayWindow);

@@ -260,10 +260,29 @@ TEST_F(EventLoopTest, MapsAndCurvesRedrawOnMenuItemsOrWhileIdentifiedByTheirBoxe
         for (int canvas : canvases) Paint(canvas, mark);
         pf::TestPostEvent(c.code, forms::mainWindow, c.control, c.code == pf::EV_CONTROL ? pf::SUB_LEFT_CLICK : pf::SUB_NONE,
                           c.code == pf::EV_TIMER ? 1 : 0);
-        app::currentEvent = pf::WaitEvent(0);
+        app::WaitNextEvent();
         app::RedrawMapsAndCurves();
         for (int k = 0; k < 4; ++k)
             EXPECT_EQ(Pixel(canvases[k], 3, 3) != mark, c.redrawn[k]) << "canvas " << k;
+    }
+    orvlink::isIdentified = 0;
+}
+
+TEST_F(EventLoopTest, RedrawLooksAtTheLoopsEventEvenWhenAProcedureReadEventsItself) {
+    // A procedure that reads events itself (the injector flow test drains the queue) replaces
+    // the platform's current event; the redraw must still judge the event the loop read.
+    orvlink::isIdentified = 1;
+    struct Case { int loopControl; int drainedControl; bool mapRedrawn; };
+    const Case cases[] = {{forms::mapPosCheck, 0, true}, {forms::comCheck, forms::mapPosCheck, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.drainedControl ? "pos click drained by a procedure" : "pos click read by the loop");
+        Paint(forms::mapCanvas, pf::Rgb(1, 2, 3));
+        pf::TestPostEvent(pf::EV_CONTROL, forms::mainWindow, c.loopControl, pf::SUB_LEFT_CLICK, 0);
+        app::WaitNextEvent();
+        pf::TestPostEvent(pf::EV_CONTROL, forms::mainWindow, c.drainedControl, pf::SUB_LEFT_CLICK, 0);
+        pf::WaitEvent(0);
+        app::RedrawMapsAndCurves();
+        EXPECT_EQ(Pixel(forms::mapCanvas, 3, 3) != pf::Rgb(1, 2, 3), c.mapRedrawn);
     }
     orvlink::isIdentified = 0;
 }

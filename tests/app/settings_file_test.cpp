@@ -12,6 +12,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <unistd.h>
 
 #include "app/event_loop.h"
 #include "app/globals.h"
@@ -381,6 +383,24 @@ TEST_F(SettingsFileTest, StoredPortSelectsAndTicksComOnlyWhenListedAndSwitchIsOn
         EXPECT_EQ(pf::ControlState(forms::comCheck), c.com);
         EXPECT_EQ(pf::ControlState(forms::comOnStartCheck), c.comOnStart != 0 ? 1 : 0);
     }
+}
+
+TEST_F(SettingsFileTest, StoredTerminalMissingFromTheScanIsAddedAndSelected) {
+    int master = -1, slave = -1;
+    char name[128] = {};
+    ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+    Rect rects[10];
+    for (int i = 0; i < 10; ++i) rects[i] = RectFor(i < 9 ? i : 7, 1);
+    Options o;
+    o.port = name;
+    o.comOnStart = 1;
+    WriteAll(FilePath(), WholeFile(rects, o).data);
+    Load();
+    EXPECT_EQ(pf::ControlText(forms::comPortCombo), name);
+    EXPECT_EQ(pf::ListCount(forms::comPortCombo), 3);
+    EXPECT_EQ(pf::ControlState(forms::comCheck), 1);
+    close(slave);
+    close(master);
 }
 
 TEST_F(SettingsFileTest, UnwritableFileIsReportedAndTheOldOneKept) {

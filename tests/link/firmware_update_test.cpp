@@ -214,18 +214,28 @@ TEST_F(FirmwareUpdateTest, DoubledAnswersSkipNoBlock) {
 
 TEST_F(FirmwareUpdateTest, StrayAnswersSkipNoBlock) {
     ASSERT_EQ(sim.Command("mode bl"), "OK");
-    const std::vector<uint8_t> image = Pattern(1300);
+    const std::vector<uint8_t> image = Pattern(3000);   // 24 blocks
     Choose(image);
     Start();
+    // Unasked bytes, each injected once when the transfer reaches the block.
+    struct Stray { int32_t atBlock; const char* bytes; bool done; } strays[] = {
+        {3, "06", false},    // ACK
+        {7, "15", false},    // NAK
+        {11, "42", false},   // noise
+        {15, "7b", false},   // a late answer to the wake-up byte
+    };
     int steps = 0;
-    while (orvlink::isFirmwareUpdating == 1 && steps < 800) {
-        if (steps == 6) { ASSERT_EQ(sim.Command("inject 06"), "OK"); }    // unasked ACK
-        if (steps == 12) { ASSERT_EQ(sim.Command("inject 15"), "OK"); }   // unasked NAK
-        if (steps == 18) { ASSERT_EQ(sim.Command("inject 42"), "OK"); }   // noise
+    while (orvlink::isFirmwareUpdating == 1 && steps < 1500) {
+        for (Stray& s : strays) {
+            if (s.done || orvlink::firmwareBlockCounter < s.atBlock) continue;
+            ASSERT_EQ(sim.Command(std::string("inject ") + s.bytes), "OK");
+            s.done = true;
+        }
         orvlink::StepFirmwareUpdate();
         ++steps;
         std::this_thread::sleep_for(std::chrono::milliseconds(3));
     }
+    for (const Stray& s : strays) EXPECT_TRUE(s.done) << s.bytes;
     ExpectSuccess(image);
 }
 

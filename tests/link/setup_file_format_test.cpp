@@ -93,6 +93,9 @@ TEST(SetupFileExtension, Rules) {
         {"/t/a.orv.bak", false, "/t/a.orv.bak.orv"},
         {"/t/x.y/a", false, "/t/x.y/a.orv"},
         {"/t/a. orv", false, "/t/a. orv.orv"},
+        {"/t/.orv", true, "/t/.orv"},
+        {"/t/x.orv/", false, "/t/x.orv/.orv"},
+        {"/t/a.orv ", false, "/t/a.orv .orv"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(orvlink::HasSetupExtension(c.in), c.has) << c.in;
@@ -106,8 +109,12 @@ TEST(SetupFileReader, LineEndFormsGiveTheSameContent) {
         Bytes file = TextPart(eol);
         size_t textBytes = file.size();
         Append(file, binary);
-        if (eol == "\n") EXPECT_EQ(file.size(), 698u);
-        if (eol == "\r\n") EXPECT_EQ(file.size(), 709u);
+        if (eol == "\n") {
+            EXPECT_EQ(file.size(), 698u);
+        }
+        if (eol == "\r\n") {
+            EXPECT_EQ(file.size(), 709u);
+        }
         auto c = orvlink::ParseSetupFile(file.data(), int64_t(file.size()));
         EXPECT_EQ(c.lines[0], "ORV-Setup 2024.05.17 14:03");
         EXPECT_EQ(c.lines[1], "  Beschreibung" + std::string(86, ' '));
@@ -181,4 +188,15 @@ TEST(SetupFileReader, InvalidBytesBecomeReplacementCharacters) {
     auto c = orvlink::ParseSetupFile(file.data(), int64_t(file.size()));
     EXPECT_EQ(c.lines[0], "\xEF\xBF\xBD\xEF\xBF\xBD");
     EXPECT_EQ(c.lines[1], "\xEF\xBF\xBD");
+}
+
+TEST(SetupFileReader, OnlyLfAndCrEndALine) {
+    // A NUL byte (or unit) is part of its line, so the lines after it keep their places.
+    Bytes file = Ascii(std::string("ab\0cd\n", 6));
+    Append(file, Utf16Line(std::string("x\0y", 3)));
+    Append(file, Ascii("HW:\n"));
+    auto c = orvlink::ParseSetupFile(file.data(), int64_t(file.size()));
+    EXPECT_EQ(c.lines[0], std::string("ab\0cd", 5));
+    EXPECT_EQ(c.lines[1], std::string("x\0y", 3));
+    EXPECT_EQ(c.lines[2], "HW:");
 }

@@ -302,6 +302,9 @@ TEST_F(SetupFileTest, LoadOfTheCrLfFormNeedsNoQuestion) {
     for (int k = 0; k < orvlink::SETUP_BLOCK_BYTES; ++k)
         if (k < 421 || k > 426) { ASSERT_EQ(now[k], expected[k]) << k; }
     EXPECT_EQ(pf::ControlText(forms::testSetupRestartsText), "17      ");
+    // The option selected before the load gives way to the loaded driver type.
+    EXPECT_EQ(pf::ControlState(forms::externalDriverOption), 1);
+    EXPECT_EQ(pf::ControlState(forms::coilOption), 0);
     ASSERT_EQ(pf::TestModalLog().size(), 2u);
     EXPECT_EQ(pf::TestModalLog()[1].text,
               "\rDer Lern-Modus ist aktiv.\r\rDer Lern-Modus ist nicht für den Dauereinsatz vorgesehen.\r\r"
