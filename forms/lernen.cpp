@@ -1,4 +1,5 @@
-// Minimal form until the device tools are built.
+// Learning window form: three frames with the learning limits, the target and the learning
+// rate, the "Lernen aktiv" switch and the learned-map display box.
 #include "forms/lernen.h"
 
 #include "platform/pf.h"
@@ -14,9 +15,16 @@ int learnThrottleLowField = 0, learnThrottleHighField = 0, learnLambdaTargetFiel
 int learnLambda1Check = 0, learnLambda2Check = 0, learnLambda3Check = 0;
 
 namespace {
-int Named(int control, const char* name) {
+int Named(int control, const char* name, const char* tip = nullptr) {
     pf::SetControlName(control, name);
+    if (tip) pf::SetToolTip(control, tip);
     return control;
+}
+// A label and its entry field in one frame row; the field ends 10 px inside the frame.
+int Row(int frameX, int frameWidth, int y, int fieldWidth, const char* label, const char* name, const char* tip) {
+    int fieldX = frameX + frameWidth - 10 - fieldWidth;
+    pf::NewText(frameX + 10, y + 2, fieldX - frameX - 15, 20, label, 0);
+    return Named(pf::NewEntry(fieldX, y, fieldWidth, 20, "", 0), name, tip);
 }
 }  // namespace
 
@@ -29,25 +37,43 @@ void OpenLearningWindow(int x, int y, int width, int height) {
                             "learnScrollArea");
     pf::EndControls();
     pf::BeginControls(learnScrollArea);
-    learnActiveCheck = Named(pf::NewCheckBox(20, 15, 150, 20, "Lernen aktiv"), "learnActiveCheck");
-    const char* labels[8] = {"Mindest-Motortemperatur (°C):", "Änderungsgeschwindigkeit", "untere Lerndrehzahl:",
-                             "obere Lerndrehzahl:", "untere Drosselklappenstellung (%):",
-                             "obere Drosselklappenstellung (%):", "Lambdazielwert:", "Lerninkrement[µs]:"};
-    int* fields[8] = {&learnMinTempField, &learnChangeRateField, &learnRpmLowField, &learnRpmHighField,
-                      &learnThrottleLowField, &learnThrottleHighField, &learnLambdaTargetField, &learnIncrementField};
-    const char* names[8] = {"learnMinTempField", "learnChangeRateField", "learnRpmLowField", "learnRpmHighField",
-                            "learnThrottleLowField", "learnThrottleHighField", "learnLambdaTargetField",
-                            "learnIncrementField"};
-    for (int i = 0; i < 8; ++i) {
-        pf::NewText(20, 45 + 25 * i, 250, 20, labels[i], 0);
-        *fields[i] = Named(pf::NewEntry(280, 42 + 25 * i, 80, 20, "", 0), names[i]);
-    }
-    learnLambda1Check = Named(pf::NewCheckBox(380, 45, 100, 20, "Lambda 1"), "learnLambda1Check");
-    learnLambda2Check = Named(pf::NewCheckBox(380, 70, 100, 20, "Lambda 2"), "learnLambda2Check");
-    learnLambda3Check = Named(pf::NewCheckBox(380, 95, 100, 20, "Lambda 3"), "learnLambda3Check");
-    showLearnedMapCheck = Named(pf::NewCheckBox(20, 250, 400, 20, "Kennfeldaktualisierung in ORVtuning zeigen"),
-                                "showLearnedMapCheck");
+    learnActiveCheck =
+        Named(pf::NewCheckBox(10, 15, 200, 20, "Lernen aktiv"), "learnActiveCheck",
+              "Aktiviert/Deaktiviert den Lern-Modus - wenn ORV verbunden, geschieht dies sofort");
+
+    pf::NewFrame(10, 50, 270, 145, "Lerngrenzen");
+    learnMinTempField = Row(10, 270, 70, 55, "Mindest-Motortemperatur (°C):", "learnMinTempField",
+                            "Zum Lernen muß diese Motorttemperatur überschritten sein.");
+    learnRpmLowField = Row(10, 270, 94, 55, "untere Lerndrehzahl:", "learnRpmLowField",
+                           "Zum Lernen muß diese Drehzahl überschritten sein");
+    learnRpmHighField = Row(10, 270, 118, 55, "obere Lerndrehzahl:", "learnRpmHighField",
+                            "Zum Lernen darf diese Drehzahl nicht überschritten sein");
+    learnThrottleLowField = Row(10, 270, 142, 55, "untere Drosselklappenstellung (%):", "learnThrottleLowField",
+                                "Zum Lernen muß die Drosselklappe diese Stellung überschritten haben");
+    learnThrottleHighField = Row(10, 270, 166, 55, "obere Drosselklappenstellung (%):", "learnThrottleHighField",
+                                 "Zum Lernen darf die Drosselklappe diese Stellung nicht überschritten haben");
+
+    pf::NewFrame(285, 50, 210, 145, "Lernziel");
+    learnLambdaTargetField = Row(285, 210, 70, 60, "Lambdazielwert:", "learnLambdaTargetField",
+                                 "Die ORV fettet an oder magert ab, um diesen Lambdawert zu erreichen");
+    pf::NewText(295, 96, 190, 20, "Vergleichswert wird gebildet aus:", 0);
+    const char* probeTip =
+        "Ist dieser Wert aktiviert, wird er mit den anderen aktivierten Werte gemittelt und mit dem Lambdazielwert "
+        "verglichen";
+    learnLambda1Check = Named(pf::NewCheckBox(295, 120, 150, 20, "Lambda 1"), "learnLambda1Check", probeTip);
+    learnLambda2Check = Named(pf::NewCheckBox(295, 143, 150, 20, "Lambda 2"), "learnLambda2Check", probeTip);
+    learnLambda3Check = Named(pf::NewCheckBox(295, 166, 150, 20, "Lambda 3"), "learnLambda3Check", probeTip);
+
+    pf::NewFrame(10, 195, 270, 65, "Lernfähigkeit");
+    learnIncrementField = Row(10, 270, 214, 55, "Lerninkrement[µs]:", "learnIncrementField", nullptr);
+    learnChangeRateField = Row(10, 270, 237, 55, "Änderungsgeschwindigkeit", "learnChangeRateField",
+                               "Je höher der Wert, um so langsamer lernt die ORV");
+
+    showLearnedMapCheck =
+        Named(pf::NewCheckBox(10, 272, 485, 20, "Kennfeldaktualisierung in ORVtuning zeigen"), "showLearnedMapCheck",
+              "zeigt das aktualisierte Kennfeld sofort an, wenn die ORV verbunden ist ... und lernt.");
     pf::EndControls();
+    pf::HideWindow(learnWindow);
 }
 
 }  // namespace forms

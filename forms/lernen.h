@@ -1,5 +1,5 @@
-// Learning window form (minimal form until the device tools are built): the window with its
-// scroll area and the learning-parameter fields.
+// Learning window form: the window with its scroll area, the learning-parameter fields in the
+// frames "Lerngrenzen", "Lernziel" and "Lernfähigkeit", and the two boxes.
 #pragma once
 
 namespace forms {

@@ -142,7 +142,14 @@ int SerialOpen(const Text& path, const SerialSettings& settings) {
     int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return 0;
     termios probe {};
-    if (!::isatty(fd) || ::tcgetattr(fd, &probe) != 0 || ::ioctl(fd, TIOCEXCL) != 0 || !Configure(fd, settings)) {
+    if (!::isatty(fd) || ::tcgetattr(fd, &probe) != 0 || ::ioctl(fd, TIOCEXCL) != 0) {
+        ::close(fd);
+        return 0;
+    }
+    if (!Configure(fd, settings)) {
+        // The lock belongs to the tty, not to this fd: another holder (a pty's other side)
+        // would keep it after our close and refuse every later open.
+        ::ioctl(fd, TIOCNXCL);
         ::close(fd);
         return 0;
     }

@@ -84,11 +84,21 @@ QStringList Filters(const Text& patterns) {
     return out;
 }
 
+// The program's user interface is German; Qt's own dialog labels are not.
+void SetGermanLabels(QFileDialog& d, bool save) {
+    d.setLabelText(QFileDialog::LookIn, QStringLiteral("Suchen in:"));
+    d.setLabelText(QFileDialog::FileName, QStringLiteral("Dateiname:"));
+    d.setLabelText(QFileDialog::FileType, QStringLiteral("Dateityp:"));
+    d.setLabelText(QFileDialog::Accept, save ? QStringLiteral("Speichern") : QStringLiteral("Öffnen"));
+    d.setLabelText(QFileDialog::Reject, QStringLiteral("Abbrechen"));
+}
+
 Text RunFileDialog(const Text& title, const Text& defaultPath, const Text& patterns, int patternIndex, bool save) {
     QFileDialog d(BoxParent(), Q(title));
     d.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite | QFileDialog::HideNameFilterDetails);
     d.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     d.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    SetGermanLabels(d, save);
     d.setWindowModality(Qt::ApplicationModal);
     const QStringList filters = Filters(patterns);
     if (!filters.isEmpty()) {
@@ -203,6 +213,8 @@ Text AskFolder(const Text& title, const Text& defaultFolder) {
         QFileDialog d(BoxParent(), Q(title), Q(defaultFolder));
         d.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::ShowDirsOnly);
         d.setFileMode(QFileDialog::Directory);
+        SetGermanLabels(d, false);
+        d.setLabelText(QFileDialog::Accept, QStringLiteral("Auswählen"));
         d.setWindowModality(Qt::ApplicationModal);
         if (d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty()) folder = T(d.selectedFiles().first());
     }

@@ -125,9 +125,13 @@ TEST(RealBoxes, FileDialogIsOwnAllFilesAndAsksNoOverwrite) {
     QStringList filters;
     QString selected;
     bool native = true, confirms = true;
+    QString accept, reject, fileName;
     WhenBoxOpens([&](QWidget* w) {
         auto* d = qobject_cast<QFileDialog*>(w);
         ASSERT_NE(d, nullptr);
+        accept = d->labelText(QFileDialog::Accept);
+        reject = d->labelText(QFileDialog::Reject);
+        fileName = d->labelText(QFileDialog::FileName);
         filters = d->nameFilters();
         selected = d->selectedNameFilter();
         native = !d->testOption(QFileDialog::DontUseNativeDialog);
@@ -139,6 +143,9 @@ TEST(RealBoxes, FileDialogIsOwnAllFilesAndAsksNoOverwrite) {
     EXPECT_EQ(selected, QString("Alle Dateien"));   // the label as given, masks hidden
     EXPECT_FALSE(native);
     EXPECT_FALSE(confirms);
+    EXPECT_EQ(accept, QString("Speichern"));   // German like the rest of the program
+    EXPECT_EQ(reject, QString("Abbrechen"));
+    EXPECT_EQ(fileName, QString("Dateiname:"));
     TestUseRealDialogs(false);
 }
 

@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -51,6 +52,11 @@ protected:
         }
         return seen;
     }
+    // TIOCEXCL state of the tty as seen through the held slave.
+    int ExclusiveState() const {
+        int excl = -1;
+        return ::ioctl(holder, TIOCGEXCL, &excl) == 0 ? excl : -1;
+    }
     void MasterWrite(int count, char fill) {
         std::string bytes(size_t(count), fill);
         ASSERT_EQ(write(master, bytes.data(), bytes.size()), ssize_t(bytes.size()));
@@ -76,17 +82,21 @@ TEST_F(SerialPty, OpenSetsRaw57600EightDataTwoStopNoHandshake) {
     EXPECT_FALSE(t.c_oflag & OPOST);
     EXPECT_EQ(t.c_cc[VMIN], 0);
     EXPECT_EQ(t.c_cc[VTIME], 0);
+    EXPECT_EQ(ExclusiveState(), 1);   // opened exclusively
     SerialClose(port);
     EXPECT_FALSE(SerialIsOpen(port));
+    EXPECT_EQ(ExclusiveState(), 0);   // released for the next open
 }
 
-TEST_F(SerialPty, UnsupportedSettingsFail) {
+TEST_F(SerialPty, UnsupportedSettingsFailAndLeaveThePortFree) {
     SerialSettings odd;
     odd.baud = 12345;
     EXPECT_EQ(SerialOpen(path, odd), 0);
+    EXPECT_EQ(ExclusiveState(), 0);
     SerialSettings bits;
     bits.dataBits = 9;
     EXPECT_EQ(SerialOpen(path, bits), 0);
+    EXPECT_EQ(ExclusiveState(), 0);
 }
 
 TEST_F(SerialPty, InputCountIsLiveAndExact) {
