@@ -82,4 +82,15 @@ int CopyWaitingInputToReceiveBuffer() {
     return receiveBufferCount;
 }
 
+// Reads exactly n waiting bytes into out; missing bytes read as 0.
+void ReadAnswerBytes(uint8_t* out, int n) {
+    int have = 0;
+    while (have < n) {
+        int got = pf::SerialRead(controllerSerialPort, out + have, n - have);
+        if (got <= 0) break;
+        have += got;
+    }
+    for (int i = have; i < n; ++i) out[i] = 0;
+}
+
 }  // namespace orvlink

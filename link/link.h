@@ -79,5 +79,7 @@ void ClearReceiveBuffer();
 // that was waiting when the copy started and at most RECEIVE_BUFFER_BYTES; bytes beyond the
 // buffer that were waiting at the start are read and dropped. Returns the bytes stored.
 int CopyWaitingInputToReceiveBuffer();
+// Reads exactly n waiting answer bytes into out (the caller waited for them); missing bytes read as 0.
+void ReadAnswerBytes(uint8_t* out, int n);
 
 }  // namespace orvlink

@@ -25,16 +25,6 @@ namespace {
 constexpr pf::Colour kWarnRed = pf::Rgb(255, 0, 0);
 constexpr pf::Colour kBlack = pf::Rgb(0, 0, 0);
 
-// Reads exactly n waiting bytes into out; missing bytes read as 0.
-void ReadAnswerBytes(uint8_t* out, int n) {
-    int have = 0;
-    while (have < n) {
-        int got = pf::SerialRead(controllerSerialPort, out + have, n - have);
-        if (got <= 0) break;
-        have += got;
-    }
-    for (int i = have; i < n; ++i) out[i] = 0;
-}
 
 void SetWhole(int control, int64_t v) { pf::SetControlText(control, pf::FormatWhole(v)); }
 

@@ -77,49 +77,8 @@ pf::Text WithSetupExtension(const pf::Text& path) { return HasSetupExtension(pat
 // [SECTION] Reading
 namespace {
 
-void AppendUtf8(pf::Text& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xF0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
-}
-
 constexpr uint32_t kReplacement = 0xFFFD;
 
-// Bytes as UTF-8 text; invalid sequences (also one cut by the line bound) become U+FFFD.
-pf::Text ValidUtf8(const uint8_t* p, int n) {
-    pf::Text out;
-    int i = 0;
-    while (i < n) {
-        uint8_t b = p[i];
-        int len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
-        if (len == 1) { out += char(b); ++i; continue; }
-        bool ok = len > 0 && i + len <= n;
-        uint32_t cp = len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-        for (int k = 1; ok && k < len; ++k) {
-            if ((p[i + k] & 0xC0) != 0x80) ok = false;
-            else cp = (cp << 6) | (p[i + k] & 0x3F);
-        }
-        if (ok) {
-            static const uint32_t minimum[5] = {0, 0, 0x80, 0x800, 0x10000};
-            if (cp < minimum[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) ok = false;
-        }
-        if (ok) { AppendUtf8(out, cp); i += len; }
-        else { AppendUtf8(out, kReplacement); ++i; }
-    }
-    return out;
-}
 
 struct Cursor {
     const uint8_t* data;
@@ -136,7 +95,7 @@ pf::Text ReadUtf8Line(Cursor& c) {
         if (b == 0x0A || b == 0x0D) break;
         ++c.pos;
     }
-    pf::Text line = ValidUtf8(c.data + start, int(c.pos - start));
+    pf::Text line = pf::ValidUtf8(c.data + start, int(c.pos - start));
     if (c.pos < c.size) {
         uint8_t b = c.data[c.pos];
         if (b == 0x0A) {
@@ -167,23 +126,23 @@ pf::Text ReadUtf16Line(Cursor& c) {
         c.pos += step(c.pos);
         ++units;
         if (u >= 0xD800 && u <= 0xDBFF) {
-            if (pendingHigh) AppendUtf8(line, kReplacement);
+            if (pendingHigh) pf::AppendUtf8(line, kReplacement);
             pendingHigh = u;
             continue;
         }
         if (u >= 0xDC00 && u <= 0xDFFF) {
             if (pendingHigh) {
-                AppendUtf8(line, 0x10000 + ((pendingHigh - 0xD800) << 10) + (u - 0xDC00));
+                pf::AppendUtf8(line, 0x10000 + ((pendingHigh - 0xD800) << 10) + (u - 0xDC00));
                 pendingHigh = 0;
             } else {
-                AppendUtf8(line, kReplacement);
+                pf::AppendUtf8(line, kReplacement);
             }
             continue;
         }
-        if (pendingHigh) { AppendUtf8(line, kReplacement); pendingHigh = 0; }
-        AppendUtf8(line, u);
+        if (pendingHigh) { pf::AppendUtf8(line, kReplacement); pendingHigh = 0; }
+        pf::AppendUtf8(line, u);
     }
-    if (pendingHigh) AppendUtf8(line, kReplacement);
+    if (pendingHigh) pf::AppendUtf8(line, kReplacement);
     if (c.pos < c.size) {
         uint32_t u = unitAt(c.pos);
         if (u == 0x000A) {

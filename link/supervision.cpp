@@ -31,16 +31,6 @@ void DrainWaitingInput() {
     }
 }
 
-// Reads exactly n waiting bytes into out; missing bytes read as 0.
-void ReadAnswerBytes(uint8_t* out, int n) {
-    int have = 0;
-    while (have < n) {
-        int got = pf::SerialRead(controllerSerialPort, out + have, n - have);
-        if (got <= 0) break;
-        have += got;
-    }
-    for (int i = have; i < n; ++i) out[i] = 0;
-}
 
 void ClosePort() {
     if (controllerSerialPort != 0) pf::SerialClose(controllerSerialPort);

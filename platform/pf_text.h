@@ -18,6 +18,8 @@ Text TextRepeat(const Text& s, int n);                     // s n times ("" for 
 Text TextPadRight(const Text& s, int width, const Text& pad = " ");   // pads or cuts to exactly `width` characters
 Text TextTrim(const Text& s);                              // blanks at both ends
 Text TextFromCodes(const unsigned char* bytes, int n);     // byte value = character code (0..255), zero bytes skipped
+void AppendUtf8(Text& out, uint32_t codePoint);            // one code point, UTF-8 encoded
+Text ValidUtf8(const unsigned char* bytes, int n);         // bytes as UTF-8 text; every invalid byte becomes U+FFFD
 
 // [SECTION] numbers
 Text    FormatWhole(int64_t v);                            // "-" for negatives, no grouping, no leading zeros

@@ -5,6 +5,7 @@
 // Index: [SECTION] file table · position · raw reads and writes · binary values, little-endian
 //        · text · paths and folders · program directory
 #include "platform/pf_files.h"
+#include "platform/pf_text.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -225,48 +226,16 @@ void FileWriteF32(int file, float v)   { WriteLittle(file, std::bit_cast<uint32_
 
 // [SECTION] text
 
-static void AppendUtf8(Text& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xF0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
-}
-
 // Decodes UTF-8 into code points; every byte that is not part of a valid sequence gives U+FFFD.
 static std::vector<uint32_t> DecodeUtf8(const Text& s) {
     std::vector<uint32_t> out;
+    const Text valid = ValidUtf8(reinterpret_cast<const unsigned char*>(s.data()), int(s.size()));
     size_t i = 0;
-    while (i < s.size()) {
-        unsigned char c = (unsigned char)s[i];
-        int extra = 0;
-        uint32_t cp = 0, minimum = 0;
-        if (c < 0x80) { out.push_back(c); ++i; continue; }
-        if ((c & 0xE0) == 0xC0) { extra = 1; cp = c & 0x1F; minimum = 0x80; }
-        else if ((c & 0xF0) == 0xE0) { extra = 2; cp = c & 0x0F; minimum = 0x800; }
-        else if ((c & 0xF8) == 0xF0) { extra = 3; cp = c & 0x07; minimum = 0x10000; }
-        else { out.push_back(0xFFFD); ++i; continue; }
-        bool ok = i + size_t(extra) < s.size();
-        for (int k = 1; ok && k <= extra; ++k) {
-            unsigned char n = (unsigned char)s[i + size_t(k)];
-            if ((n & 0xC0) != 0x80) ok = false;
-            else cp = (cp << 6) | (n & 0x3F);
-        }
-        if (!ok || cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
+    while (i < valid.size()) {
+        unsigned char c = (unsigned char)valid[i];
+        int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : 3;
+        uint32_t cp = extra == 0 ? c : extra == 1 ? (c & 0x1F) : extra == 2 ? (c & 0x0F) : (c & 0x07);
+        for (int k = 1; k <= extra; ++k) cp = (cp << 6) | ((unsigned char)valid[i + size_t(k)] & 0x3F);
         out.push_back(cp);
         i += size_t(extra) + 1;
     }
