@@ -233,7 +233,6 @@ void SizeLogTableFromFile() {
                        pf::BTN_OK);
         ShowMessage("Logdatei zu groß gefordert. Standard verwendet");
     }
-    pf::SetControlRange(forms::logProgressBar, pf::ControlMinimum(forms::logProgressBar), maxLogRecords);
 }
 
 bool ReadSettingsFile() {
@@ -322,6 +321,9 @@ void LoadProgramSettings() {
         ShowMessage("ORV Einstellungsdatei gelesen");
         SizeLogTableFromFile();
     }
+    // Also without a usable file: the bar then counts up to the default capacity, not to the
+    // 100 records it was created with.
+    pf::SetControlRange(forms::logProgressBar, pf::ControlMinimum(forms::logProgressBar), maxLogRecords);
     logger::loggerWindowWidth = pf::WindowWidth(forms::loggerWindow);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/pf_system.h"
 #include "platform/pf_fault.h"
 #include "platform/pf_wav.h"
+#include "platform/pf_hash.h"
 
 #include "platform/pf_process.h"
 #include "platform/pf_events.h"

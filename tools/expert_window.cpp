@@ -11,8 +11,25 @@
 
 namespace tools {
 
-pf::Text expertModePassword = "Lampe";
+pf::Text expertModePasswordHash = DEFAULT_EXPERT_PASSWORD_SHA256;
 pf::Text expertPasswordEntry;
+
+void LoadExpertPasswordSetting() {
+    expertModePasswordHash = DEFAULT_EXPERT_PASSWORD_SHA256;
+    int file = pf::FileOpenRead(app::programDirectory + EXPERT_PASSWORD_FILE);
+    if (file == 0) return;
+    pf::Text line = pf::FileReadLine(file, pf::ENC_UTF8);
+    pf::FileClose(file);
+    if (line.size() < 64) return;
+    pf::Text hash;
+    for (int i = 0; i < 64; ++i) {
+        char c = line[size_t(i)];
+        if (c >= 'A' && c <= 'F') c = char(c - 'A' + 'a');
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return;
+        hash += c;
+    }
+    expertModePasswordHash = hash;
+}
 
 void HandleExpertWindowEvents() {
     app::ApplyCommonWindowRules(forms::expertWindow, forms::expertScrollArea, &app::isExpertWindowOpen);
@@ -27,9 +44,12 @@ void ExpertModePrompt() {
         pf::ActivateWindow(forms::expertWindow);
         return;
     }
+    LoadExpertPasswordSetting();
     expertPasswordEntry =
         pf::AskText("Expert-Modus", "Zum Aktivieren des Expert-Modus bitte Password eingeben.", "", true);
-    if (expertPasswordEntry == expertModePassword) {
+    const bool matches = pf::Sha256Hex(expertPasswordEntry) == expertModePasswordHash;
+    expertPasswordEntry.clear();   // the typed secret is not kept
+    if (matches) {
         pf::ShowWindow(forms::expertWindow);
         app::isExpertWindowOpen = 1;
     } else {

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "app/event_loop.h"
@@ -27,6 +28,7 @@
 #include "forms/lernen.h"
 #include "forms/logger.h"
 #include "forms/systemdialog.h"
+#include "logger/log_table.h"
 #include "platform/pf.h"
 #include "platform/pf_test.h"
 
@@ -175,6 +177,9 @@ TEST_F(SettingsFileTest, FirstOrderlyEndWritesTheDefaultFile) {
               "Einstellungsdatei nicht gefunden. Standardeinstellungen werden verwendet");
     EXPECT_EQ(pf::ControlState(forms::comCheck), 0);
     EXPECT_EQ(pf::ControlText(forms::comPortCombo), "/dev/ttyFAKE0");
+    EXPECT_EQ(app::maxLogRecords, 3600);
+    EXPECT_EQ(logger::LogTableSize(), 3600);
+    EXPECT_EQ(pf::ControlMaximum(forms::logProgressBar), 3600) << "not the 100 the bar was created with";
 
     Rect rects[10];
     PlaceWindows(0, rects);
@@ -357,6 +362,44 @@ TEST_F(SettingsFileTest, OutOfRangeValuesAreClampedAndTheProgramCanStillBeQuit) 
     pf::TestAnswerMessage("", pf::ANS_YES);
     for (int pass = 0; pass < 20 && app::quitState != 2; ++pass) app::RunEventLoopPass();
     EXPECT_EQ(app::quitState, 2);
+}
+
+// Address space of this process in bytes (VmSize).
+int64_t AddressSpaceBytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmSize:", 0) == 0) return std::stoll(line.substr(7)) * 1024;
+    return 0;
+}
+
+TEST_F(SettingsFileTest, LogCapacityThatCannotBeAllocatedFallsBackToTheDefault) {
+    Rect rects[10];
+    for (int i = 0; i < 10; ++i) rects[i] = RectFor(i < 9 ? i : 7, 2);
+    Options o;
+    o.records = 9999999;   // 760 MB of samples
+    WriteAll(FilePath(), WholeFile(rects, o).data);
+
+    // Room for the default table, not for the stored one.
+    const int64_t used = AddressSpaceBytes();
+    ASSERT_GT(used, 0);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);
+    rlimit tight = saved;
+    tight.rlim_cur = static_cast<rlim_t>(used + (256 << 20));
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+    Load("Achtung");
+    setrlimit(RLIMIT_AS, &saved);
+
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].text,
+              "Die eingelesenen Voreinstellungen beinhalten eine max. Feldanzahl für den Logger.\r"
+              "Es steht nicht genügend Arbeitsspeicher für die Datenfeldgröße (649999935) zur Verfügung.\r\r"
+              "Ggf. ist der Arbeitsspeicher zu klein.\r\r\rDie Feldanzahl wird auf den Standardwert gesetzt");
+    EXPECT_EQ(pf::ControlText(forms::statusText), "Logdatei zu groß gefordert. Standard verwendet");
+    EXPECT_EQ(app::maxLogRecords, 3600);
+    EXPECT_EQ(logger::LogTableSize(), 3600);
+    EXPECT_EQ(pf::ControlMaximum(forms::logProgressBar), 3600);
 }
 
 TEST_F(SettingsFileTest, StoredPortSelectsAndTicksComOnlyWhenListedAndSwitchIsOne) {
