@@ -4,6 +4,9 @@
 #include <limits>
 #include <string>
 
+#include <unistd.h>
+#include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include "platform/pf_text.h"
@@ -40,17 +43,40 @@ TEST(TextCharacters, FromCodesMapsBytesToCharactersAndSkipsZeros) {
 
 // The number tables run under the process locale the test starts with and, when the machine
 // has one, under a German locale, whose "," must not leak into files or readers.
+// Without an installed German locale, one is compiled from the locale sources (Debian's
+// "locales" package) into a private folder named by LOCPATH.
+// Returns the folder to remove afterwards ("" when none was made).
+static std::string SetPrivateGermanLocale(bool* german) {
+    if (access("/usr/share/i18n/locales/de_DE", R_OK) != 0) return "";
+    char dir[] = "/tmp/pf_locale_XXXXXX";
+    if (!mkdtemp(dir)) return "";
+    const std::string command = std::string("localedef -i de_DE -f UTF-8 ") + dir + "/de_DE.UTF-8 >/dev/null 2>&1";
+    if (std::system(command.c_str()) != -1) {
+        setenv("LOCPATH", dir, 1);
+        *german = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+    }
+    return dir;
+}
+
 static void ForEachLocale(void (*check)()) {
     check();
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE"}) {
-        if (std::setlocale(LC_ALL, name)) {
-            SCOPED_TRACE(name);
-            check();
-            std::setlocale(LC_ALL, "C");
-            return;
-        }
+    bool german = false;
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE"})
+        if (!german && std::setlocale(LC_ALL, name)) german = true;
+    const std::string privateFolder = german ? "" : SetPrivateGermanLocale(&german);
+    if (german) {
+        EXPECT_EQ(std::localeconv()->decimal_point, std::string(",")) << "the German locale is in force";
+        SCOPED_TRACE("German locale");
+        check();
+        std::setlocale(LC_ALL, "C");
+    } else {
+        std::printf("no German locale on this machine: checked under the C locale only\n");
     }
-    std::printf("no German locale on this machine: checked under the C locale only\n");
+    if (!privateFolder.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(privateFolder, ec);
+        unsetenv("LOCPATH");
+    }
 }
 
 static void CheckFormatting() {
