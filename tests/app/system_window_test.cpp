@@ -1,7 +1,11 @@
 // System window: validation of typed texts (scaling, silent clamping, write-back), the derived
 // log time and file size in 64 bits, the threshold-order warning, the log-table step and the
 // window reset buttons.
+#include <cstdint>
+#include <fstream>
 #include <string>
+
+#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +13,7 @@
 #include "app/globals.h"
 #include "app/settings.h"
 #include "app/system_window.h"
+#include "forms/Hauptdialog.h"
 #include "forms/grossbild.h"
 #include "forms/logger.h"
 #include "forms/systemdialog.h"
@@ -118,6 +123,43 @@ TEST_F(SystemWindowTest, DerivedLogTimeAndSize) {
         EXPECT_EQ(pf::ControlText(forms::logFileSizeText), c.size);
     }
     EXPECT_EQ(app::MaxLogTimeText(9999999, 2000), "11:33:18");
+}
+
+// Address space of this process in bytes (VmSize).
+int64_t AddressSpaceBytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmSize:", 0) == 0) return std::stoll(line.substr(7)) * 1024;
+    return 0;
+}
+
+TEST_F(SystemWindowTest, LogTableThatCannotBeAllocatedKeepsThePreviousSize) {
+    logger::SetLogSample(3, 50, 7.0f);
+    logger::logCursor = 40;
+    logger::logRecordCount = 123;
+    pf::SetControlText(forms::maxLogRecordsField, "9999999");   // 760 MB of samples
+
+    const int64_t used = AddressSpaceBytes();
+    ASSERT_GT(used, 0);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);
+    rlimit tight = saved;
+    tight.rlim_cur = static_cast<rlim_t>(used + (256 << 20));
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+    pf::TestClearModalLog();
+    pf::TestAnswerMessage("Achtung", pf::ANS_OK);
+    PressReturn();
+    setrlimit(RLIMIT_AS, &saved);
+
+    EXPECT_EQ(pf::TestPendingAnswers(), 0) << "the failure box did not appear";
+    EXPECT_EQ(app::maxLogRecords, 3600);
+    EXPECT_EQ(logger::LogTableSize(), 3600);
+    EXPECT_EQ(logger::LogSample(3, 50), 7.0f);                     // contents kept
+    EXPECT_EQ(pf::ControlText(forms::maxLogRecordsField), "3600");
+    EXPECT_EQ(logger::logCursor, 40);                             // not reset on this path
+    EXPECT_EQ(logger::logRecordCount, 123);
+    EXPECT_EQ(pf::ControlText(forms::statusText), "Loggerdateigröße nicht vorhanden. Standardgröße verwendet");
 }
 
 TEST_F(SystemWindowTest, ThresholdOrderWarning) {

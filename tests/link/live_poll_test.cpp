@@ -242,3 +242,34 @@ TEST_F(LinkFixture, EditPointFollowsTheEngineWhileAutoIsTicked) {
     FollowLiveEditPoint();
     EXPECT_EQ(editors::ignitionEditIndex, 5);
 }
+
+// Each request of a tick costs wire time: only the open windows and learning add theirs.
+TEST_F(LinkFixture, RequestsOfATickFollowTheOpenWindowsAndLearning) {
+    ASSERT_TRUE(Connect());
+    struct Case { int settings, expert, learning, shown; const char* letters; };
+    const Case cases[] = {
+        {0, 0, 0, 0, "D"},
+        {1, 0, 0, 0, "DA"},
+        {0, 1, 0, 0, "DP"},
+        {0, 0, 1, 0, "D"},   // learning without "show learned map"
+        {0, 0, 0, 1, "D"},
+        {1, 1, 1, 1, "DGAP"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.letters);
+        app::isSettingsWindowOpen = c.settings;
+        app::isExpertWindowOpen = c.expert;
+        learningActive = uint8_t(c.learning);
+        pf::SetControlState(forms::showLearnedMapCheck, c.shown);
+        sim.ClearReceived();
+        PollLiveData();
+        ASSERT_EQ(linkStatus, LINK_OK);
+        pf::SleepMs(20);
+        std::string letters;
+        for (const auto& b : sim.ReceivedBytes()) letters += char(b.value);
+        EXPECT_EQ(letters, c.letters);
+    }
+    app::isSettingsWindowOpen = 0;
+    app::isExpertWindowOpen = 0;
+    learningActive = 0;
+}

@@ -131,6 +131,28 @@ TEST(Entry, NoFocusLostOnButtonClickWindowSwitchOrProgramWrite) {
     EXPECT_TRUE(DrainCode(EV_CONTROL).empty());
 }
 
+// Typing, mouse moves, hovering and repaints are no events of the program: each record
+// would restart the COM period.
+TEST(Entry, TypingMovingAndRepaintingQueueNothing) {
+    Form f;
+    BeginControls(f.win);
+    int e = NewEntry(10, 10, 120, 22, "", 0);
+    int canvas = NewCanvas(10, 40, 200, 100, CF_WHEEL);
+    EndControls();
+    TestFocus(e);
+    Drain();
+    TestType(e, "12,5 abc");
+    QWidget* c = TestWidgetOfControl(canvas);
+    c->setMouseTracking(true);
+    for (int x = 0; x < 200; x += 20) QTest::mouseMove(c, QPoint(x, 50));
+    QHoverEvent hover(QEvent::HoverMove, QPointF(30, 30), QPointF(30, 30), QPointF(20, 20));
+    QApplication::sendEvent(c, &hover);
+    c->repaint();
+    TestWidgetOfWindow(f.win)->repaint();
+    EXPECT_EQ(WaitEvent(30), EV_NONE);
+    EXPECT_EQ(ControlText(e), "12,5 abc");
+}
+
 // [SECTION] Option groups
 
 TEST(Options, GroupsEndAtAnotherKindAndStayExclusive) {

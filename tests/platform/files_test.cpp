@@ -116,7 +116,7 @@ TEST_F(FilesTest, Utf16LittleEndianLines) {
     FileWriteText(f, "€\xF0\x9D\x84\x9E", ENC_UTF16LE);   // € and U+1D11E (a surrogate pair)
     FileClose(f);
     EXPECT_EQ(Get("u16.txt"), std::string("Z\0\xFC\0\x0A\0\xAC\x20\x34\xD8\x1E\xDD", 12));
-    Put("mixed.txt", std::string("a\0\r\0\n\0\0\xD8x\0\x0D\0b\0", 16));   // CR LF, a lone surrogate, CR
+    Put("mixed.txt", std::string("a\0\r\0\n\0\0\xD8x\0\x0D\0b\0", 14));   // CR LF, a lone surrogate, CR
     f = FileOpenRead(dir + "u16.txt");
     EXPECT_EQ(FileReadLine(f, ENC_UTF16LE), "Zü");
     EXPECT_EQ(FileReadLine(f, ENC_UTF16LE), "€\xF0\x9D\x84\x9E");
