@@ -1,5 +1,6 @@
 // Minimal form until the setup editors are built.
 #include "forms/Einstellungendialog.h"
+#include "forms/form_controls.h"
 
 #include "platform/pf.h"
 
@@ -14,13 +15,6 @@ int sensorBeforeTdcField = 0;
 int engineTempVoltsText = 0, airTempVoltsText = 0, throttleVoltsText = 0;
 int injectorBalance1Text = 0, injectorBalance2Text = 0, injectorBalance3Text = 0;
 int injectorSwitchTime1Field = 0, injectorSwitchTime2Field = 0, injectorSwitchTime3Field = 0;
-
-namespace {
-int Named(int control, const char* name) {
-    pf::SetControlName(control, name);
-    return control;
-}
-}  // namespace
 
 void OpenSettingsWindow(int x, int y, int width, int height) {
     settingsWindow = pf::NewWindow(x, y, width, height, "Einstellungen",

@@ -1,6 +1,7 @@
 // Main window layout. Positions are content pixels of mainScrollArea (830 x 780); the frames
 // only draw their captions and borders, the controls lie over them.
 #include "forms/Hauptdialog.h"
+#include "forms/form_controls.h"
 
 #include "platform/pf.h"
 
@@ -34,14 +35,6 @@ namespace {
 
 const char* const kAutoTip = "automatisches Justieren des Bearbeitungspunktes";
 const char* const kCurvePosTip = "Zeigt die Position in der Kennlinie an";
-
-int Named(int control, const char* name, const char* tip = nullptr) {
-    pf::SetControlName(control, name);
-    if (tip != nullptr) pf::SetToolTip(control, tip);
-    return control;
-}
-
-void Caption(int x, int y, int w, int h, const char* text) { pf::NewText(x, y, w, h, text, 0); }
 
 int ReadOut(int x, int y, int w, int h, const char* name, bool right) {
     return Named(pf::NewText(x, y, w, h, "", right ? pf::TF_RIGHT : 0), name);

@@ -1,5 +1,6 @@
 // Minimal form until the device tools are built.
 #include "forms/Testdialog.h"
+#include "forms/form_controls.h"
 
 #include "platform/pf.h"
 
@@ -29,10 +30,6 @@ int fullLoadConsumptionText = 0;
 int restartDeviceButton = 0;
 
 namespace {
-int Named(int control, const char* name) {
-    pf::SetControlName(control, name);
-    return control;
-}
 // A label with a value text to its right.
 int LabelledText(int x, int y, int labelWidth, const char* label, const char* name) {
     pf::NewText(x, y, labelWidth, 20, label, 0);

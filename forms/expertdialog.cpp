@@ -1,5 +1,6 @@
 // Minimal form until the device tools are built.
 #include "forms/expertdialog.h"
+#include "forms/form_controls.h"
 
 #include "platform/pf.h"
 
@@ -23,10 +24,6 @@ int expertAccelDiffText = 0, expertAccelDiffRawText = 0, expertAccelAngleText = 
 int expertSetRevolutionsText = 0, expertControlValueText = 0;
 
 namespace {
-int Named(int control, const char* name) {
-    pf::SetControlName(control, name);
-    return control;
-}
 int LabelledText(int x, int y, int labelWidth, const char* label, const char* name) {
     pf::NewText(x, y, labelWidth, 20, label, 0);
     return Named(pf::NewText(x + labelWidth, y, 90, 20, "", pf::TF_RIGHT), name);

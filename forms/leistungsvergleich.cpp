@@ -1,5 +1,6 @@
 // Minimal form until the power measurement is built.
 #include "forms/leistungsvergleich.h"
+#include "forms/form_controls.h"
 
 #include "platform/pf.h"
 
@@ -10,13 +11,6 @@ int powerComparisonScrollArea = 0;
 int powerRunProgress = 0;
 int powerRunRemainingCanvas = 0;
 int powerGraphCanvas = 0;
-
-namespace {
-int Named(int control, const char* name) {
-    pf::SetControlName(control, name);
-    return control;
-}
-}  // namespace
 
 void OpenPowerComparisonWindow(int x, int y, int width, int height) {
     powerComparisonWindow = pf::NewWindow(x, y, width, height, "Leistungsvergleich",

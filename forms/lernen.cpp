@@ -1,6 +1,7 @@
 // Learning window form: three frames with the learning limits, the target and the learning
 // rate, the "Lernen aktiv" switch and the learned-map display box.
 #include "forms/lernen.h"
+#include "forms/form_controls.h"
 
 #include "platform/pf.h"
 
@@ -15,11 +16,6 @@ int learnThrottleLowField = 0, learnThrottleHighField = 0, learnLambdaTargetFiel
 int learnLambda1Check = 0, learnLambda2Check = 0, learnLambda3Check = 0;
 
 namespace {
-int Named(int control, const char* name, const char* tip = nullptr) {
-    pf::SetControlName(control, name);
-    if (tip) pf::SetToolTip(control, tip);
-    return control;
-}
 // A label and its entry field in one frame row; the field ends 10 px inside the frame.
 int Row(int frameX, int frameWidth, int y, int fieldWidth, const char* label, const char* name, const char* tip) {
     int fieldX = frameX + frameWidth - 10 - fieldWidth;

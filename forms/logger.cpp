@@ -1,5 +1,6 @@
 // Minimal form until the data logger is built.
 #include "forms/logger.h"
+#include "forms/form_controls.h"
 
 #include "platform/pf.h"
 
@@ -11,13 +12,6 @@ int loggerLampCanvas = 0;
 int logProgressBar = 0;
 int logRecordsText = 0;
 int logChartCanvas = 0;
-
-namespace {
-int Named(int control, const char* name) {
-    pf::SetControlName(control, name);
-    return control;
-}
-}  // namespace
 
 void OpenLoggerWindow(int x, int y, int width, int height) {
     loggerWindow = pf::NewWindow(x, y, width, height, "Logger",

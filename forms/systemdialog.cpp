@@ -1,6 +1,7 @@
 // System window layout. Positions are content pixels of systemScrollArea (600 x 520); the
 // frames only draw their captions and borders, the controls lie over them.
 #include "forms/systemdialog.h"
+#include "forms/form_controls.h"
 
 #include "platform/pf.h"
 
@@ -22,14 +23,6 @@ int resetMainWindowButton = 0, resetBigDisplayButton = 0, resetLoggerWindowButto
 namespace {
 
 const char* const kCentreOnMainTip = "Setzt Fenster mittig zum Hauptfenster";
-
-int Named(int control, const char* name, const char* tip = nullptr) {
-    pf::SetControlName(control, name);
-    if (tip != nullptr) pf::SetToolTip(control, tip);
-    return control;
-}
-
-void Caption(int x, int y, int w, int h, const char* text) { pf::NewText(x, y, w, h, text, 0); }
 
 int Field(int x, int y, int w, const char* name, const char* tip, const char* text = "") {
     return Named(pf::NewEntry(x, y, w, 20, text, 0), name, tip);

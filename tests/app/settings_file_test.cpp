@@ -12,6 +12,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "tests/support/memory_cap.h"
 #include <pty.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -364,15 +366,6 @@ TEST_F(SettingsFileTest, OutOfRangeValuesAreClampedAndTheProgramCanStillBeQuit) 
     EXPECT_EQ(app::quitState, 2);
 }
 
-// Address space of this process in bytes (VmSize).
-int64_t AddressSpaceBytes() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmSize:", 0) == 0) return std::stoll(line.substr(7)) * 1024;
-    return 0;
-}
-
 TEST_F(SettingsFileTest, LogCapacityThatCannotBeAllocatedFallsBackToTheDefault) {
     Rect rects[10];
     for (int i = 0; i < 10; ++i) rects[i] = RectFor(i < 9 ? i : 7, 2);
@@ -380,16 +373,12 @@ TEST_F(SettingsFileTest, LogCapacityThatCannotBeAllocatedFallsBackToTheDefault) 
     o.records = 9999999;   // 760 MB of samples
     WriteAll(FilePath(), WholeFile(rects, o).data);
 
-    // Room for the default table, not for the stored one.
-    const int64_t used = AddressSpaceBytes();
-    ASSERT_GT(used, 0);
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);
-    rlimit tight = saved;
-    tight.rlim_cur = static_cast<rlim_t>(used + (256 << 20));
-    ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
-    Load("Achtung");
-    setrlimit(RLIMIT_AS, &saved);
+    {
+        // Room for the default table, not for the stored one.
+        testsupport::AddressSpaceCap cap(256 << 20);
+        ASSERT_TRUE(cap.Active());
+        Load("Achtung");
+    }
 
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0].text,

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/memory_cap.h"
+
 #include "app/event_loop.h"
 #include "app/globals.h"
 #include "app/settings.h"
@@ -125,32 +127,19 @@ TEST_F(SystemWindowTest, DerivedLogTimeAndSize) {
     EXPECT_EQ(app::MaxLogTimeText(9999999, 2000), "11:33:18");
 }
 
-// Address space of this process in bytes (VmSize).
-int64_t AddressSpaceBytes() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmSize:", 0) == 0) return std::stoll(line.substr(7)) * 1024;
-    return 0;
-}
-
 TEST_F(SystemWindowTest, LogTableThatCannotBeAllocatedKeepsThePreviousSize) {
     logger::SetLogSample(3, 50, 7.0f);
     logger::logCursor = 40;
     logger::logRecordCount = 123;
     pf::SetControlText(forms::maxLogRecordsField, "9999999");   // 760 MB of samples
 
-    const int64_t used = AddressSpaceBytes();
-    ASSERT_GT(used, 0);
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);
-    rlimit tight = saved;
-    tight.rlim_cur = static_cast<rlim_t>(used + (256 << 20));
-    ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
-    pf::TestClearModalLog();
-    pf::TestAnswerMessage("Achtung", pf::ANS_OK);
-    PressReturn();
-    setrlimit(RLIMIT_AS, &saved);
+    {
+        testsupport::AddressSpaceCap cap(256 << 20);
+        ASSERT_TRUE(cap.Active());
+        pf::TestClearModalLog();
+        pf::TestAnswerMessage("Achtung", pf::ANS_OK);
+        PressReturn();
+    }
 
     EXPECT_EQ(pf::TestPendingAnswers(), 0) << "the failure box did not appear";
     EXPECT_EQ(app::maxLogRecords, 3600);
