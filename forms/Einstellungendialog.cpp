@@ -41,8 +41,9 @@ int output2LowerRpmField = 0, output2UpperRpmField = 0;
 namespace {
 
 constexpr int CONTENT_WIDTH = 750, CONTENT_HEIGHT = 720;
-constexpr int ROW_HEIGHT = 20;      // entry fields and the labels beside them
-constexpr int OPTION_HEIGHT = 18;
+constexpr int ROW_HEIGHT = 18;      // entry fields
+constexpr int OPTION_HEIGHT = 16;   // option buttons and the check box
+constexpr int LABEL_DROP = 2, LABEL_HEIGHT = 14;   // labels are top-aligned: level with the field's text
 
 const char* const kManualTip = "Siehe Bedienungsanleitung";
 const char* const kUnusedInputTip = "Der Eingang wird nicht verwendet";
@@ -57,12 +58,16 @@ int Free(int x, int y, int w, const char* name, const char* tip = nullptr) {
 int Option(int x, int y, int w, const char* caption, const char* name, const char* tip) {
     return Named(pf::NewOption(x, y, w, OPTION_HEIGHT, caption), name, tip);
 }
-void Label(int x, int y, int w, const char* text) { Caption(x, y, w, ROW_HEIGHT, text); }
+void Label(int x, int y, int w, const char* text) { Caption(x, y + LABEL_DROP, w, LABEL_HEIGHT, text); }
+// A value text the program rewrites, level with the fields of its row.
+int Value(int x, int y, int w, const char* name, const char* tip) {
+    return Named(pf::NewText(x, y + LABEL_DROP, w, LABEL_HEIGHT, "", pf::TF_RIGHT), name, tip);
+}
 
 // [SECTION] Upper band, left column
 void MotorFrame() {
     pf::NewFrame(10, 0, 500, 125, "Motor");
-    const int rows[4] = {18, 44, 70, 96};
+    const int rows[4] = {22, 46, 70, 94};
     Label(20, rows[0], 175, "Triggerrad [Zähne inkl. Lücke]:");
     triggerTeethField = Digits(198, rows[0], 45, "triggerTeethField",
                                "Anzahl Zähne am Triggerrad. Die zwei fehlenden Zähne der notwendigen Lücke werden "
@@ -99,13 +104,13 @@ void MotorFrame() {
 
 void InjectionFrame() {
     pf::NewFrame(10, 125, 500, 155, "Einspritzung");
-    Label(20, 143, 185, "Einspritz-Startwinkel n.OT [°KW]:");
-    injectionStartAngleField = Digits(210, 143, 45, "injectionStartAngleField",
+    Label(20, 148, 185, "Einspritz-Startwinkel n.OT [°KW]:");
+    injectionStartAngleField = Digits(210, 148, 45, "injectionStartAngleField",
                                       "Ab diesem Kurbelwellenwinkel wird für jeden Zylinder das Einspritzventil "
                                       "geöffnet.");
-    Label(120, 166, 115, "Einspritzkorrektur:");
-    Label(245, 166, 110, "Ausgleichswert:");
-    Label(370, 166, 110, "Umschaltzeit:");
+    Label(120, 170, 115, "Einspritzkorrektur:");
+    Label(245, 170, 110, "Ausgleichswert:");
+    Label(370, 170, 110, "Umschaltzeit:");
     const char* rowLabels[3] = {"Einspritzdüse 1:", "Einspritzdüse 2:", "Einspritzdüse 3:"};
     int* corrections[3] = {&injectorCorrection1Field, &injectorCorrection2Field, &injectorCorrection3Field};
     int* balances[3] = {&injectorBalance1Text, &injectorBalance2Text, &injectorBalance3Text};
@@ -119,12 +124,11 @@ void InjectionFrame() {
         "Um diese Menge wird die berechnete Einspritzzeit individuell für Zylinder 2 erweitert.",
         "Um diese Menge wird die berechnete Einspritzzeit individuell für Zylinder 3 erweitert."};
     for (int i = 0; i < 3; ++i) {
-        const int y = 188 + 26 * i;
+        const int y = 190 + 24 * i;
         Label(20, y, 95, rowLabels[i]);
         *corrections[i] = Digits(120, y, 45, correctionNames[i], correctionTips[i]);
         Label(168, y, 45, "[°/oo]:");
-        *balances[i] = Named(pf::NewText(245, y, 45, ROW_HEIGHT, "", pf::TF_RIGHT), balanceNames[i],
-                             "Korrekturfaktor zur Gleichbehandlung aller Düsen");
+        *balances[i] = Value(245, y, 45, balanceNames[i], "Korrekturfaktor zur Gleichbehandlung aller Düsen");
         Label(294, y, 30, "°/oo");
         *switches[i] = Digits(370, y, 50, switchNames[i],
                               "Um diese Zeit wird die Einspritzdüse automatisch länger angesteuert");
@@ -135,16 +139,16 @@ void InjectionFrame() {
 // [SECTION] Upper band, right column
 void StartFrame() {
     pf::NewFrame(520, 0, 220, 110, "Start");
-    Label(530, 16, 150, "Schnellstartdrehz. [U/min]:");
-    quickStartRpmField = Digits(682, 16, 50, "quickStartRpmField",
+    Label(530, 22, 150, "Schnellstartdrehz. [U/min]:");
+    quickStartRpmField = Digits(682, 22, 50, "quickStartRpmField",
                                 "Zwischen Erkennen eines Sensorsignals und dem sicheren Erkennen der ersten Umdrehung "
                                 "nimmt die ORV alle Einstellungen der hier genannten Drehzahl an, um den Motorstart zu "
                                 "unterstützen.");
-    Label(530, 40, 150, "Start-Einspr. [µs]:");
-    startInjectionTimeField = Digits(682, 40, 50, "startInjectionTimeField",
+    Label(530, 44, 150, "Start-Einspr. [µs]:");
+    startInjectionTimeField = Digits(682, 44, 50, "startInjectionTimeField",
                                      "Beim Start des Motors wird für diesen Zeitraum konstant eingespritzt.");
-    Label(530, 64, 150, "Start-Einspr. Umdr.[Anz.]:");
-    startInjectionRevsField = Digits(682, 64, 50, "startInjectionRevsField",
+    Label(530, 66, 150, "Start-Einspr. Umdr.[Anz.]:");
+    startInjectionRevsField = Digits(682, 66, 50, "startInjectionRevsField",
                                      "Beim Start des Motors wird für diese Anzahl Umdrehungen konstant eingespritzt.");
     addStartInjectionCheck = Named(pf::NewCheckBox(530, 88, 200, OPTION_HEIGHT, "Einspritzwert addieren"),
                                    "addStartInjectionCheck",
@@ -154,27 +158,27 @@ void StartFrame() {
 
 void LimiterFrame() {
     pf::NewFrame(520, 110, 220, 105, "Begrenzer");
-    Label(530, 126, 150, "Zündwinkel-Rü. [U/min]:");
-    limiterRpmField = Digits(682, 126, 50, "limiterRpmField",
+    Label(530, 131, 150, "Zündwinkel-Rü. [U/min]:");
+    limiterRpmField = Digits(682, 131, 50, "limiterRpmField",
                              "Ab dieser Drehzahl wird der Zündzeitpunkt in Richtung 'spät' verstellt.");
-    pf::NewText(530, 148, 148, ROW_HEIGHT, "Winkel [°KW]:", pf::TF_RIGHT);
-    limiterAngleField = Digits(682, 148, 50, "limiterAngleField",
+    pf::NewText(530, 151 + LABEL_DROP, 148, LABEL_HEIGHT, "Winkel [°KW]:", pf::TF_RIGHT);
+    limiterAngleField = Digits(682, 151, 50, "limiterAngleField",
                                "Oberhalb der Begrenzerdrehzahl wird der Zündzeitpunkt um diese Winkelangabe in "
                                "Richtung 'spät' verstellt.");
-    Label(530, 170, 150, "Zündung Aus [U/min]:");
-    ignitionCutRpmField = Digits(682, 170, 50, "ignitionCutRpmField");
-    Label(530, 192, 150, "Hysterese [U/min]:");
-    limiterHysteresisField = Digits(682, 192, 50, "limiterHysteresisField",
+    Label(530, 171, 150, "Zündung Aus [U/min]:");
+    ignitionCutRpmField = Digits(682, 171, 50, "ignitionCutRpmField");
+    Label(530, 191, 150, "Hysterese [U/min]:");
+    limiterHysteresisField = Digits(682, 191, 50, "limiterHysteresisField",
                                     "Der Begrenzer wird bei Unterschreiten der (Begrenzerdrehzahl minus Hysterese) "
                                     "abgeschaltet");
 }
 
 void IgnitionFrame() {
     pf::NewFrame(520, 215, 220, 65, "Zündung");
-    Label(530, 232, 150, "Spulenladezeit [µs]:");
-    coilChargeTimeField = Digits(682, 232, 50, "coilChargeTimeField", "Dies ist die konstante Ladezeit der Zündspule(n).");
-    coilOption = Option(530, 256, 75, "Spule", "coilOption", "Es wird direkt eine Zündspule geschaltet.");
-    externalDriverOption = Option(610, 256, 120, "ext. Treiber", "externalDriverOption",
+    Label(530, 235, 150, "Spulenladezeit [µs]:");
+    coilChargeTimeField = Digits(682, 235, 50, "coilChargeTimeField", "Dies ist die konstante Ladezeit der Zündspule(n).");
+    coilOption = Option(530, 258, 75, "Spule", "coilOption", "Es wird direkt eine Zündspule geschaltet.");
+    externalDriverOption = Option(610, 258, 120, "ext. Treiber", "externalDriverOption",
                                   "Es wird eine Zündspule mit eigenem Treiber verwendet. Die ORV steuert diesen "
                                   "entsprechend an.");
 }
@@ -182,7 +186,7 @@ void IgnitionFrame() {
 // [SECTION] Middle band
 void SensorFrame() {
     pf::NewFrame(10, 280, 730, 130, "Sensoren");
-    Caption(605, 294, 60, 16, "Messwert:");
+    Caption(605, 300, 60, 14, "Messwert:");
     struct SensorRow {
         const char* label;
         int *volts1, *value1, *volts2, *value2, *measured;
@@ -204,7 +208,7 @@ void SensorFrame() {
     };
     for (int i = 0; i < 3; ++i) {
         const SensorRow& r = rows[i];
-        const int y = 310 + 24 * i;
+        const int y = 316 + 22 * i;
         Label(20, y, 160, r.label);
         *r.volts1 = Free(185, y, 45, r.volts1Name, "Einstellpunkt 1");
         Label(233, y, 32, "V bei");
@@ -214,8 +218,7 @@ void SensorFrame() {
         Label(417, y, 32, "V bei");
         *r.value2 = Free(452, y, 40, r.value2Name, "Einstellpunkt 2");
         Label(495, y, 20, r.after);
-        *r.measured = Named(pf::NewText(605, y, 45, ROW_HEIGHT, "", pf::TF_RIGHT), r.measuredName,
-                            "aktuell gemessene Spannung des Sensoreingangs");
+        *r.measured = Value(605, y, 45, r.measuredName, "aktuell gemessene Spannung des Sensoreingangs");
         Label(653, y, 12, "V");
     }
     Label(20, 384, 60, "Dämpfung:");
@@ -225,15 +228,15 @@ void SensorFrame() {
 // [SECTION] Lower band
 void InputFrame() {
     pf::NewFrame(10, 410, 360, 305, "Schalteingänge");
-    Label(20, 428, 150, "Schalteingang 1:");
-    input1NoneOption = Option(40, 448, 200, "ohne Funktion", "input1NoneOption", kUnusedInputTip);
-    Label(20, 476, 150, "Schalteingang 2:");
-    input2NoneOption = Option(40, 496, 200, "ohne Funktion", "input2NoneOption", kUnusedInputTip);
-    input2LimiterOffOption = Option(40, 516, 200, "Drehzahlbegrenzer ausschalten", "input2LimiterOffOption",
+    Label(20, 434, 150, "Schalteingang 1:");
+    input1NoneOption = Option(40, 454, 200, "ohne Funktion", "input1NoneOption", kUnusedInputTip);
+    Label(20, 482, 150, "Schalteingang 2:");
+    input2NoneOption = Option(40, 502, 200, "ohne Funktion", "input2NoneOption", kUnusedInputTip);
+    input2LimiterOffOption = Option(40, 522, 200, "Drehzahlbegrenzer ausschalten", "input2LimiterOffOption",
                                     "Der Drehzahlbegrenzer wird nicht beachtet");
-    Label(20, 544, 150, "Schalteingang 3:");
-    input3NoneOption = Option(40, 564, 200, "ohne Funktion", "input3NoneOption", kUnusedInputTip);
-    input3LearnSaveOption = Option(40, 584, 200, "Lern-Modus, EEPROM sichern", "input3LearnSaveOption",
+    Label(20, 550, 150, "Schalteingang 3:");
+    input3NoneOption = Option(40, 570, 200, "ohne Funktion", "input3NoneOption", kUnusedInputTip);
+    input3LearnSaveOption = Option(40, 590, 200, "Lern-Modus, EEPROM sichern", "input3LearnSaveOption",
                                    "Wenn der Lern-Modus eingeschaltet ist, speichert die ORV das Setup ins EEPROM, "
                                    "wenn der Motor zum Stillstand gekommen ist.");
 }
@@ -260,17 +263,17 @@ void OutputBlock(int y, const char* title, int* off, int* above, int* between, i
 
 void OutputFrame() {
     pf::NewFrame(380, 410, 360, 305, "Schaltausgänge");
-    Label(390, 428, 150, "Drehzahlmesserausgang:");
-    Label(410, 448, 150, "Impulse pro Umdrehung:");
-    tachoPulsesField = Digits(680, 448, 50, "tachoPulsesField",
+    Label(390, 434, 150, "Drehzahlmesserausgang:");
+    Label(410, 454, 150, "Impulse pro Umdrehung:");
+    tachoPulsesField = Digits(680, 454, 50, "tachoPulsesField",
                               "Anzahl der Impulse pro Umdrehung am Drehzahlmesserausgang");
-    OutputBlock(476, "Schaltausgang 1:", &output1OffOption, &output1AboveOption, &output1BetweenOption, nullptr,
+    OutputBlock(482, "Schaltausgang 1:", &output1OffOption, &output1AboveOption, &output1BetweenOption, nullptr,
                 &output1LowerRpmField, &output1UpperRpmField, "output1OffOption", "output1AboveOption",
                 "output1BetweenOption", "output1LowerRpmField", "output1UpperRpmField",
                 "der Ausgang 1 schaltet ein, wenn die Drehzahl überschritten ist",
                 "Der Ausgang 1 schaltet ein, wenn die Drehzahl zwischen beiden Werten liegt.",
                 "Ober- oder unterhalb dieser Drehzahl wird der Ausgang 1 geschaltet.");
-    OutputBlock(584, "Schaltausgang 2:", &output2OffOption, &output2AboveOption, &output2BetweenOption,
+    OutputBlock(590, "Schaltausgang 2:", &output2OffOption, &output2AboveOption, &output2BetweenOption,
                 &output2LearnModeOption, &output2LowerRpmField, &output2UpperRpmField, "output2OffOption",
                 "output2AboveOption", "output2BetweenOption", "output2LowerRpmField", "output2UpperRpmField",
                 "der Ausgang 2 schaltet ein, wenn die Drehzahl überschritten ist",
