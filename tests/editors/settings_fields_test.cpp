@@ -31,6 +31,8 @@ protected:
     void SetUp() override {
         ShellFixture::SetUp();
         pf::TestSetMaxWaitMs(3000);
+        const uint8_t zeros[orvlink::SETUP_BLOCK_BYTES] = {};
+        orvlink::DecodeSetupBlock(zeros);
     }
     // Return in the settings window (shortcut item 1), through the loop's dispatch.
     void Return() {
