@@ -12,7 +12,7 @@
 #include "forms/Testdialog.h"
 #include "forms/grossbild.h"
 #include "link/setup_block.h"
-#include "tests/app/shell_fixture.h"
+#include "tests/editors/settings_fixture.h"
 
 namespace {
 
@@ -26,14 +26,8 @@ Bytes Record() {
 
 int Field(const char* name) { return pf::FindControlByName(forms::settingsWindow, name); }
 
-class SettingsFields : public shelltest::ShellFixture {
+class SettingsFields : public settingstest::SettingsFixture {
 protected:
-    void SetUp() override {
-        ShellFixture::SetUp();
-        pf::TestSetMaxWaitMs(3000);
-        const uint8_t zeros[orvlink::SETUP_BLOCK_BYTES] = {};
-        orvlink::DecodeSetupBlock(zeros);
-    }
     // Return in the settings window (shortcut item 1), through the loop's dispatch.
     void Return() {
         pf::TestPostEvent(pf::EV_MENU, forms::settingsWindow, 0, pf::SUB_NONE, 1);

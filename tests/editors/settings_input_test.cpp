@@ -12,17 +12,14 @@
 #include "forms/Hauptdialog.h"
 #include "forms/grossbild.h"
 #include "link/setup_block.h"
-#include "tests/app/shell_fixture.h"
+#include "tests/editors/settings_fixture.h"
 
 namespace {
 
-class SettingsInput : public shelltest::ShellFixture {
+class SettingsInput : public settingstest::SettingsFixture {
 protected:
     void SetUp() override {
-        ShellFixture::SetUp();
-        pf::TestSetMaxWaitMs(3000);
-        const uint8_t zeros[orvlink::SETUP_BLOCK_BYTES] = {};
-        orvlink::DecodeSetupBlock(zeros);
+        SettingsFixture::SetUp();
         editors::ShowSetupInSettingsWindow();
         app::isSettingsWindowOpen = 1;
         pf::ShowWindow(forms::settingsWindow);
