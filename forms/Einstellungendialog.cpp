@@ -3,6 +3,12 @@
 // the content in three bands: upper 0..280, "Sensoren" 280..410, lower 410..715.
 // Option buttons created one after the other form one group, so each group is created in
 // one run and followed by a control of another kind.
+//
+// Index
+//   [SECTION] Upper band, left column   ("Motor", "Einspritzung")
+//   [SECTION] Upper band, right column  ("Start", "Begrenzer", "Zündung")
+//   [SECTION] Middle band               ("Sensoren")
+//   [SECTION] Lower band                ("Schalteingänge", "Schaltausgänge")
 #include "forms/Einstellungendialog.h"
 #include "forms/form_controls.h"
 
