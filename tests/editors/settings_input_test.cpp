@@ -12,6 +12,7 @@
 #include "forms/Hauptdialog.h"
 #include "forms/grossbild.h"
 #include "link/setup_block.h"
+#include "link/setup_file.h"
 #include "tests/editors/settings_fixture.h"
 
 namespace {
@@ -108,7 +109,7 @@ TEST_F(SettingsInput, ReturnKeypadEnterAndFocusLossValidateButTypingAloneDoesNot
     EXPECT_EQ(orvlink::limiterRpm, 19);
 }
 
-TEST_F(SettingsInput, UnvalidatedTextIsDroppedWhenTheWindowIsClosedAndShownAgain) {
+TEST_F(SettingsInput, UnvalidatedTextGivesWayToTheDisplayOnReShowAndLoad) {
     orvlink::limiterRpm = 40;
     editors::ShowSetupInSettingsWindow();
     Retype(forms::limiterRpmField, "9000");
@@ -121,6 +122,19 @@ TEST_F(SettingsInput, UnvalidatedTextIsDroppedWhenTheWindowIsClosedAndShownAgain
     pf::TestPostEvent(pf::EV_CONTROL, forms::mainWindow, forms::settingsButton, pf::SUB_LEFT_CLICK, 0);
     Handle();
     EXPECT_TRUE(pf::IsWindowShown(forms::settingsWindow));
+    EXPECT_EQ(pf::ControlText(forms::limiterRpmField), "4000");
+    EXPECT_EQ(orvlink::limiterRpm, 40);
+
+    // A setup file loaded while typed text waits: the loaded value is shown in its place.
+    pf::TestAnswerFile("Setup speichern", dir + "/kept");
+    orvlink::SaveSetupFile();
+    orvlink::limiterRpm = 70;
+    editors::ShowSetupInSettingsWindow();
+    Retype(forms::limiterRpmField, "9000");
+    pf::TestAnswerFile("Setup laden", dir + "/kept.orv");
+    pf::TestAnswerMessage("Setup laden", pf::ANS_YES);   // this program writes 698 bytes, not 709
+    orvlink::LoadSetupFile();
+    EXPECT_EQ(pf::TestPendingAnswers(), 0);
     EXPECT_EQ(pf::ControlText(forms::limiterRpmField), "4000");
     EXPECT_EQ(orvlink::limiterRpm, 40);
 }
