@@ -21,6 +21,7 @@
 
 #include "app/event_loop.h"
 #include "app/globals.h"
+#include "bench/bench_support.h"
 #include "editors/map_view.h"
 #include "editors/table_editor.h"
 #include "forms/Hauptdialog.h"
@@ -37,22 +38,9 @@ namespace {
 
 OrvSim* sim = nullptr;
 
-int64_t ThreadCpuNs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
-
-int64_t MonoNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-double Median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using benchsupport::Median;
+using benchsupport::MonoNs;
+using benchsupport::ThreadCpuNs;
 
 // A map with the shape of a real one: rising with throttle, fullest in the middle speeds.
 std::string ShapedMapCommand() {
@@ -72,25 +60,11 @@ std::string ShapedMapCommand() {
 // setup read, every view box ticked and the map in edit.
 bool Connect() {
     if (sim) return orvlink::isIdentified == 1;
-    std::string screen = std::string(ORV_TEST_SCREEN_DIR) + "/screen-1280x1024.json";
-    setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screen).c_str(), 1);
-    pf::InitPlatform();
-    pf::TestEnable();
-    std::string dir = (std::filesystem::temp_directory_path() / "orv-views-bench").string();
-    std::filesystem::create_directories(dir);
-    pf::SetProgramDirectoryOverride(dir);
-    app::InitGlobals();
-    app::OpenAllWindows();
-    app::programDirectory = dir + "/";
-    pf::SetControlState(forms::logMessagesCheck, 0);
+    benchsupport::StartProgramHeadless("orv-views-bench");
     sim = new OrvSim;
     std::string path = sim->Start();
-    if (path.empty()) return false;
-    if (sim->Command(ShapedMapCommand()) != "OK") return false;
-    pf::SetSerialCandidatesOverride({path});
-    orvlink::ListSerialPorts();
-    pf::SetControlState(forms::comCheck, 1);
-    orvlink::SuperviseSerialLink();
+    if (path.empty() || sim->Command(ShapedMapCommand()) != "OK") return false;
+    if (!benchsupport::ConnectToSimulator(path)) return false;
     orvlink::ReadSetupFromDevice();
     for (int box : {forms::mapAutoCheck, forms::mapPosCheck, forms::airTempAutoCheck, forms::airTempPosCheck,
                     forms::engineTempAutoCheck, forms::engineTempPosCheck, forms::ignitionAutoCheck,
