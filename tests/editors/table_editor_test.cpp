@@ -1,5 +1,8 @@
 // Keyboard table editor against the simulated controller: key -> value -> bytes on the wire,
 // the pause after the letter, block changes, typed values, and when nothing may be sent.
+#include <QApplication>
+#include <QLineEdit>
+#include <QTimer>
 #include <QtTest/QTest>
 
 #include <string>
@@ -43,10 +46,11 @@ protected:
         LinkFixture::TearDown();
     }
 
-    // One main-window menu item through the loop (dispatch and redraw).
+    // One main-window menu item through the loop (dispatch and redraw), after whatever the
+    // window queued before it (an activation when a box closed).
     void Item(int item) {
         pf::TestPostEvent(pf::EV_MENU, forms::mainWindow, 0, pf::SUB_NONE, item);
-        app::RunEventLoopPass();
+        for (int i = 0; i < 5 && pf::TestPendingEvents() > 0; ++i) app::RunEventLoopPass();
     }
     // A real key press at the main window's focus; handles what it produced.
     void Key(int qtKey, int qtModifiers = 0) {
@@ -265,6 +269,34 @@ TEST_F(TableEditorTest, TypedValueIsReadClampedStoredAndSent) {
     pf::TestClearModalLog();
     Item(F9);
     EXPECT_TRUE(pf::TestModalLog().empty());
+}
+
+TEST_F(TableEditorTest, RealInputBoxShowsTheValueAndTellsOkFromClosing) {
+    Select(1);
+    orvlink::injectionMap[0][0] = 2345;
+    pf::TestUseRealDialogs(true);
+    QString shown;
+    // Esc closes the box: the value stays.
+    QTimer::singleShot(100, [&shown] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        shown = box->findChild<QLineEdit*>()->text();
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    Item(F9);
+    EXPECT_EQ(shown, "2345");
+    EXPECT_EQ(orvlink::injectionMap[0][0], 2345);
+    // OK on an emptied text stores 0.
+    QTimer::singleShot(100, [] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        auto* edit = box->findChild<QLineEdit*>();
+        edit->clear();
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    Item(F9);
+    EXPECT_EQ(orvlink::injectionMap[0][0], 0);
+    pf::TestUseRealDialogs(false);
 }
 
 // [SECTION] Selecting, moving, ending
