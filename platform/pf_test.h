@@ -20,6 +20,7 @@ void TestSetFailureCallback(void (*fail)(const Text& message));
 // [SECTION] Scripted modal answers, consumed in order; the title must contain titleContains
 void TestAnswerMessage(const Text& titleContains, int answer);
 void TestAnswerText(const Text& titleContains, const Text& answer);          // input box; "" = closed without OK
+void TestAnswerTextOk(const Text& titleContains, const Text& answer);        // input box left with OK, also with ""
 void TestAnswerFile(const Text& titleContains, const Text& path);            // open/save/folder dialogs; "" = cancel
 void TestAnswerPrint(bool accept);
 int  TestPendingAnswers();                   // scripted answers not consumed yet
