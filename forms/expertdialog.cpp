@@ -49,29 +49,29 @@ void ControlValuesFrame() {
     pf::NewFrame(10, 10, 500, 190, "Kontrollwerte");
     struct Column { const char* head1; const char* head2; int width; const char* stem; int* cells[3]; };
     Column columns[7] = {
-        {"Ev-Startwinkel", "[°KW]", 78, "expertInjStartAngle",
+        {"Ev-Startwinkel", "[°KW]", 80, "expertInjStartAngle",
          {&expertInjStartAngle1Text, &expertInjStartAngle2Text, &expertInjStartAngle3Text}},
-        {"Einspritzzeit", "[µs]", 72, "expertInjTime", {&expertInjTime1Text, &expertInjTime2Text, &expertInjTime3Text}},
-        {"[% Umdr.]", "", 54, "expertInjShare", {&expertInjShare1Text, &expertInjShare2Text, &expertInjShare3Text}},
-        {"ZT Ladestartw.", "[°KW]", 78, "expertChargeStart",
+        {"Einspritzzeit", "[µs]", 74, "expertInjTime", {&expertInjTime1Text, &expertInjTime2Text, &expertInjTime3Text}},
+        {"[% Umdr.]", "", 52, "expertInjShare", {&expertInjShare1Text, &expertInjShare2Text, &expertInjShare3Text}},
+        {"ZT Ladestartw.", "[°KW]", 80, "expertChargeStart",
          {&expertChargeStart1Text, &expertChargeStart2Text, &expertChargeStart3Text}},
-        {"Zündw.", "[°KW]", 40, "expertChargeAngle",
+        {"Zündw.", "[°KW]", 36, "expertChargeAngle",
          {&expertChargeAngle1Text, &expertChargeAngle2Text, &expertChargeAngle3Text}},
-        {"Ladezeit", "[µs]", 50, "expertChargeTime",
+        {"Ladezeit", "[µs]", 46, "expertChargeTime",
          {&expertChargeTime1Text, &expertChargeTime2Text, &expertChargeTime3Text}},
-        {"[%Soll]", "", 44, "expertChargeShare",
+        {"[%Soll]", "", 41, "expertChargeShare",
          {&expertChargeShare1Text, &expertChargeShare2Text, &expertChargeShare3Text}},
     };
-    for (int k = 0; k < 3; ++k) Caption(20, 68 + ROW * k, 70, ROW, ("Zylinder " + std::to_string(k + 1) + ":").c_str());
-    int x = 90;
+    for (int k = 0; k < 3; ++k) Caption(16, 68 + ROW * k, 64, ROW, ("Zylinder " + std::to_string(k + 1) + ":").c_str());
+    int x = 80;   // each column as wide as its longest head, 2 pixels apart
     for (const Column& c : columns) {
-        pf::NewText(x, 32, c.width - 4, ROW, c.head1, pf::TF_RIGHT);
-        if (c.head2[0] != 0) pf::NewText(x, 32 + ROW - 2, c.width - 4, ROW, c.head2, pf::TF_RIGHT);
+        pf::NewText(x, 32, c.width, ROW, c.head1, pf::TF_RIGHT);
+        if (c.head2[0] != 0) pf::NewText(x, 32 + ROW - 2, c.width, ROW, c.head2, pf::TF_RIGHT);
         for (int k = 0; k < 3; ++k) {
-            *c.cells[k] = pf::NewText(x, 68 + ROW * k, c.width - 4, ROW, "", pf::TF_RIGHT);
+            *c.cells[k] = pf::NewText(x, 68 + ROW * k, c.width, ROW, "", pf::TF_RIGHT);
             pf::SetControlName(*c.cells[k], std::string(c.stem) + std::to_string(k + 1) + "Text");
         }
-        x += c.width;
+        x += c.width + 2;
     }
 
     const int y = 130;

@@ -24,6 +24,7 @@ protected:
     void SetUp() override {
         LinkFixture::SetUp();
         pf::TestSetMaxWaitMs(3000);
+        pf::TestClearEvents();
         Defaults();
     }
     static void Defaults() {
@@ -39,9 +40,10 @@ protected:
         learnIncrementUs = 100;
         tools::ShowLearningParameters();
     }
+    // Handles the posted event and whatever it queued.
     void Post(int code, int control, int subtype, int item = 0) {
         pf::TestPostEvent(code, forms::learnWindow, control, subtype, item);
-        app::RunEventLoopPass();
+        for (int i = 0; i < 20 && pf::TestPendingEvents() > 0; ++i) app::RunEventLoopPass();
     }
     void Return() { Post(pf::EV_MENU, 0, pf::SUB_NONE, 1); }
     void Click(int control) { Post(pf::EV_CONTROL, control, pf::SUB_LEFT_CLICK); }
