@@ -18,6 +18,7 @@ bool   BeginVectorDrawing(int target, int unit);   // target: CanvasTarget(c) or
 void   EndVectorDrawing();
 double VecWidth();                                 // output size in the chosen unit
 double VecHeight();
+void   VecAntialias(bool on);                      // strokes and fills; on again at every BeginVectorDrawing
 void   VecColour(Colour rgba);
 void   VecLinearGradient(double x1, double y1, double x2, double y2, Colour from, Colour to);
 void   VecFillAll();                               // whole output, ignoring the transform

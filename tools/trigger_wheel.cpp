@@ -5,6 +5,7 @@
 //   [SECTION] Drawing     DrawTriggerWheel: background, dial, then the overlays in order
 #include "tools/trigger_wheel.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/globals.h"
@@ -149,6 +150,22 @@ void AddRadialLine(double canvasAngle, double r1, double r2) {
     pf::VecLineTo(X(r2, canvasAngle), Y(r2, canvasAngle));
 }
 
+// Wedges that follow one another round the whole turn (teeth, tachometer pulses) as the union
+// of their outlines: each boundary line from the centre once, out to the larger of the two
+// radii that meet there, then the segment's arc. The same picture as n closed wedges, with
+// half the lines to rasterise.
+void AddWedgeRing(const WheelSpan* spans, int n, int32_t S) {
+    for (int i = 0; i < n; ++i) {
+        const WheelSpan& s = spans[i];
+        const double before = spans[(i + n - 1) % n].radius;
+        const double outer = std::max(before, s.radius);
+        const double a1 = CanvasAngle(s.fromDeg, S), a2 = CanvasAngle(s.toDeg, S);
+        if (!Finite(a1, a2, outer)) continue;
+        AddRadialLine(a1, 0.0, outer);
+        pf::VecArc(0, 0, s.radius, a1, a2, outer == s.radius ? pf::PF_JOINED : 0);
+    }
+}
+
 void DynFactorLine(const WheelInputs& in, int which, double R) {
     double p = 0;
     if (!DynFactorWheelAngle(in, which, &p)) return;   // T <= 0: no pitch, no line
@@ -172,6 +189,9 @@ void DrawTriggerWheel() {
     WheelSpan spans[WHEEL_MAX_SEGMENTS];
     WheelSpan span{};
 
+    // Aliased strokes: the densest wheel has ~240 lines from the centre, and antialiasing them
+    // alone costs more than the view's whole budget per timer event.
+    pf::VecAntialias(false);
     const pf::Colour bg = app::canvasBackgroundColour;
     pf::VecColour(pf::Rgb(pf::RedOf(bg), pf::GreenOf(bg), pf::BlueOf(bg)));
     pf::VecFillAll();
@@ -186,8 +206,7 @@ void DrawTriggerWheel() {
 
     if (Ticked(forms::wheelTeethCheck)) {
         pf::VecColour(pf::Rgb(46, 139, 87));
-        const int n = TeethSegments(in.teeth, in.gapCount, R, spans, WHEEL_MAX_SEGMENTS);
-        for (int i = 0; i < n; ++i) AddWedge(spans[i], S);
+        AddWedgeRing(spans, TeethSegments(in.teeth, in.gapCount, R, spans, WHEEL_MAX_SEGMENTS), S);
         pf::VecStroke(1, 0);
     }
     if (Ticked(forms::wheelDynFactor1Check)) DynFactorLine(in, 1, R);
@@ -202,8 +221,7 @@ void DrawTriggerWheel() {
     }
     if (Ticked(forms::wheelTachoPulsesCheck)) {
         pf::VecColour(pf::Rgb(0, 191, 255));
-        const int n = TachoSegments(in.tachoPulses, R, spans, WHEEL_MAX_SEGMENTS);
-        for (int i = 0; i < n; ++i) AddWedge(spans[i], S);
+        AddWedgeRing(spans, TachoSegments(in.tachoPulses, R, spans, WHEEL_MAX_SEGMENTS), S);
         pf::VecStroke(1, 0);
     }
 

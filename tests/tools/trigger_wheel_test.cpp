@@ -242,6 +242,7 @@ TEST_F(WheelDrawingTest, BareDialWithNoBoxTicked) {
     const std::vector<std::string> lines = Draw();
     const std::vector<std::string> expected = {
         "BeginVectorDrawing 0",
+        "VecAntialias 0",
         "VecColour " + std::string("ff") + [] {
             char hex[8];
             std::snprintf(hex, sizeof hex, "%06x", app::canvasBackgroundColour & 0xFFFFFFu);
@@ -266,7 +267,7 @@ TEST_F(WheelDrawingTest, TeethAndTachometerPixelsAtComputedPositions) {
     const std::vector<std::string> lines = Draw();
     EXPECT_EQ(Count(lines, "VecArc 0 0 171 "), 6);
     EXPECT_EQ(Count(lines, "VecArc 0 0 166 "), 6);
-    EXPECT_EQ(Count(lines, "VecArc 0 0 166 507.5 620 32"), 1);   // the gap, p 247.5..360
+    EXPECT_EQ(Count(lines, "VecArc 0 0 166 507.5 620 0"), 1);    // the gap, p 247.5..360, after a tooth
     const pf::Colour green = pf::Rgb(46, 139, 87), blue = pf::Rgb(0, 191, 255);
     struct Probe { double p, r; pf::Colour colour; bool drawn; };
     const Probe probes[] = {
