@@ -1,7 +1,10 @@
 // Learning window: typed text -> shown text -> stored value for every field with its bounds
 // and the lambda target's single-precision reading, the low/high pairs, what triggers the
-// validation, the fill from a setup read from the controller, and the bytes of "W" 8 on the
+// validation (real clicks on boxes keep the focus; only a focus change inside the window
+// counts), the fill from a setup read from the controller, and the bytes of "W" 8 on the
 // wire (letter, pause, index, state), sent only while the controller is identified.
+#include <QApplication>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -152,6 +155,35 @@ TEST_F(LearnWindowTest, ItemsAndAnyLostFocusValidateAndRedrawTheBigDisplay) {
     EXPECT_EQ(learnRpmHigh, 160);
 }
 
+TEST_F(LearnWindowTest, ClickedBoxesKeepTheFocusAndOnlyAFocusChangeInsideTheWindowValidates) {
+    auto handle = [] {
+        for (int i = 0; i < 3; ++i) app::RunEventLoopPass();   // real input, then quiet COM ticks
+    };
+    app::isLearnWindowOpen = 1;   // as the main window's button leaves it
+    pf::ShowWindow(forms::learnWindow);
+    pf::TestFocus(forms::learnRpmLowField);
+    handle();
+    pf::SetControlText(forms::learnChangeRateField, "7");
+    pf::TestClick(forms::learnLambda1Check);
+    pf::TestClick(forms::learnActiveCheck);
+    pf::TestClick(forms::showLearnedMapCheck);
+    handle();
+    EXPECT_EQ(QApplication::focusWidget(), pf::TestWidgetOfControl(forms::learnRpmLowField));
+    EXPECT_EQ(learnLambdaMask, 1);
+    EXPECT_EQ(learningActive, 1);
+    EXPECT_EQ(pf::ControlText(forms::learnChangeRateField), "7") << "a box click validates nothing";
+
+    pf::ActivateWindow(forms::mainWindow);   // the focus leaves with the window: no validation
+    handle();
+    EXPECT_EQ(pf::ControlText(forms::learnChangeRateField), "7");
+
+    pf::ActivateWindow(forms::learnWindow);
+    handle();
+    pf::TestClick(forms::learnRpmHighField);   // focus moves to another field of the window
+    handle();
+    EXPECT_EQ(pf::ControlText(forms::learnChangeRateField), "20");
+}
+
 TEST_F(LearnWindowTest, WindowShowsTheLearningFieldsOfASetupReadFromTheController) {
     ASSERT_TRUE(Connect());
     // active, 30 °C, 3000..9000 rpm, 5..95 %, -5 mV, mask 6, rate 40, increment 300 (LE words)
@@ -214,7 +246,7 @@ TEST_F(LearnWindowTest, LearningSwitchWritesW8AtOnceOnlyWhileIdentified) {
         EXPECT_EQ(bytes[0].value, 'W');
         EXPECT_EQ(bytes[1].value, 8);
         EXPECT_EQ(bytes[2].value, s.state);
-        EXPECT_GE(bytes[1].tMs - bytes[0].tMs, 18.0);
+        EXPECT_GE(bytes[1].tMs - bytes[0].tMs, 15.0);   // 20 ms, less the simulator's read jitter
         EXPECT_LT(bytes[2].tMs - bytes[1].tMs, 10.0);
     }
     // Validation never writes to the controller.
