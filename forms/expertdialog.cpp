@@ -93,7 +93,7 @@ void LinkTimingRows() {
     const int y = 215;
     deviceTimeText = LabelledText(10, y, 140, 80, "100kHz-Zeitstempel:", "deviceTimeText");
     pf::SetToolTip(deviceTimeText, "ORV-interner Zeitstempel");
-    deviceClockText = Named(pf::NewText(240, y, 90, ROW, "", 0), "deviceClockText");
+    deviceClockText = Named(pf::NewText(240, y, 70, ROW, "", pf::TF_RIGHT), "deviceClockText");
 
     clockDriftMsText = LabelledText(10, y + 28, 140, 80, "Diff. zu CPU [ms]:", "clockDriftMsText");
     clockDriftPercentText = LabelledText(240, y + 28, 35, 60, "in %:", "clockDriftPercentText");

@@ -1,4 +1,5 @@
-// Vector drawing (antialiased) on a canvas in pixels or on the printer page in points.
+// Vector drawing (antialiased unless a drawing turns it off) on a canvas in pixels or on the
+// printer page in points.
 // Angles are degrees clockwise from the positive x axis on a y-down output; arcs always run
 // clockwise from the start to the end angle.
 #pragma once
