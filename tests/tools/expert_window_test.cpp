@@ -2,6 +2,7 @@
 // entry never reaches the message log), the window's controls and events, and the live view
 // with the simulated controller: control values, link timing and the trigger wheel drawn on
 // the timer jobs. With ORV_SHOT_DIR set, the live test saves the window as expert-window.png.
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
