@@ -68,7 +68,8 @@ std::vector<Text> TestJournal(int target);   // lines of one target (CanvasTarge
 // [SECTION] Trace: what reaches the line and the screen, in order
 // Lines: "write 56" / "write 01 00 01" (the bytes one SerialWrite accepted), "drain"
 // (SerialDrain of an open port), "sleep <ms>" (SleepMs as asked, before the sleep scale),
-// "text <control name> <text>" (SetControlText; the control number when it has no name).
+// "text <control name> <text>" (SetControlText; the control number when it has no name),
+// "message <title> <text>" (AskMessage, when the box opens).
 void TestStartTrace();                       // clears the trace and records from now on
 void TestStopTrace();
 std::vector<Text> TestTrace();
