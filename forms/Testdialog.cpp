@@ -76,8 +76,8 @@ int ResultRow(int x, int y, int textRight, int textWidth, const char* label, con
 
 void GeneralFrame() {
     pf::NewFrame(10, 10, 315, 145, "Allgemeines");
-    pf::NewText(105, 28, 105, ROW_HEIGHT, "verbundene ORV", 0);
-    pf::NewText(215, 28, 105, ROW_HEIGHT, "geladnes Setup", 0);
+    pf::NewText(105, 32, 105, ROW_HEIGHT, "verbundene ORV", 0);
+    pf::NewText(215, 32, 105, ROW_HEIGHT, "geladnes Setup", 0);
     const char* rows[5] = {"Gerätetyp:", "Neustarts:", "HW:", "SW:", "BL:"};
     int* device[5] = {&testDeviceTypeText, &testDeviceRestartsText, &testDeviceHwText, &testDeviceSwText,
                       &testDeviceBlText};
@@ -87,7 +87,7 @@ void GeneralFrame() {
     const char* setupNames[5] = {"testSetupTypeText", "testSetupRestartsText", "testSetupHwText", "testSetupSwText",
                                  "testSetupBlText"};
     for (int i = 0; i < 5; ++i) {
-        const int y = 50 + 20 * i;
+        const int y = 53 + 20 * i;
         pf::NewText(20, y, 85, ROW_HEIGHT, rows[i], 0);
         *device[i] = Named(pf::NewText(105, y, 105, ROW_HEIGHT, "", 0), deviceNames[i]);
         *setup[i] = Named(pf::NewText(215, y, 105, ROW_HEIGHT, "", 0), setupNames[i]);
@@ -96,7 +96,7 @@ void GeneralFrame() {
 
 void OutputsFrame() {
     pf::NewFrame(10, 155, 315, 205, "Ausgänge");
-    const int rowY[3] = {175, 203, 231};
+    const int rowY[3] = {180, 207, 234};
     output1TestButton = Button(20, rowY[0], 90, "Ausgang 1", "output1TestButton", "Der Ausgang 1 wird geschaltet.");
     output2TestButton = Button(20, rowY[1], 90, "Ausgang 2", "output2TestButton", "Der Ausgang 2 wird geschaltet.");
     injector1TestButton = Button(115, rowY[0], 90, "E-Ventil 1", "injector1TestButton",
@@ -112,12 +112,12 @@ void OutputsFrame() {
     coil3TestButton = Button(210, rowY[2], 105, "Zündschalter 3", "coil3TestButton",
                              "Der Ausgang für die Zündspule 3 wird geschaltet.");
 
-    repeatOnceOption = Named(pf::NewOption(20, 265, 45, ROW_HEIGHT, "1x"), "repeatOnceOption",
+    repeatOnceOption = Named(pf::NewOption(20, 267, 45, ROW_HEIGHT, "1x"), "repeatOnceOption",
                              "Die Ausgänge werden 1x automatisch geschaltet");
-    repeatTenOption = Named(pf::NewOption(65, 265, 50, ROW_HEIGHT, "10x"), "repeatTenOption",
+    repeatTenOption = Named(pf::NewOption(65, 267, 50, ROW_HEIGHT, "10x"), "repeatTenOption",
                             "Die Ausgänge werden 10x automatisch geschaltet");
-    pf::NewText(115, 267, 135, ROW_HEIGHT, "Spulenladezeit [µs]:", pf::TF_RIGHT);
-    testCoilChargeTimeField = Named(pf::NewEntry(255, 265, 60, ROW_HEIGHT, "", pf::EF_DIGITS_ONLY),
+    pf::NewText(115, 269, 135, ROW_HEIGHT, "Spulenladezeit [µs]:", pf::TF_RIGHT);
+    testCoilChargeTimeField = Named(pf::NewEntry(255, 267, 60, ROW_HEIGHT, "", pf::EF_DIGITS_ONLY),
                                     "testCoilChargeTimeField", "Ladezeit der Zündspule");
 
     pumpTestButton = Button(20, 292, 95, "Benzinpumpe", "pumpTestButton",
@@ -131,22 +131,22 @@ void OutputsFrame() {
 
 void SensorPositionFrame() {
     pf::NewFrame(10, 360, 315, 100, "Sensorposition");
-    pf::NewText(20, 380, 165, ROW_HEIGHT, "Sensor v.OT [°KW]:", 0);
-    testSensorBeforeTdcText = Named(pf::NewText(185, 380, 40, ROW_HEIGHT, "", 0), "testSensorBeforeTdcText");
-    sensorPlusButton = Named(pf::NewButton(235, 376, 35, 24, "+"), "sensorPlusButton",
+    pf::NewText(20, 385, 165, ROW_HEIGHT, "Sensor v.OT [°KW]:", 0);
+    testSensorBeforeTdcText = Named(pf::NewText(185, 385, 40, ROW_HEIGHT, "", 0), "testSensorBeforeTdcText");
+    sensorPlusButton = Named(pf::NewButton(235, 381, 35, 24, "+"), "sensorPlusButton",
                              "Die Positionsangabe wird um 1° erhöht");
-    sensorMinusButton = Named(pf::NewButton(275, 376, 35, 24, "-"), "sensorMinusButton",
+    sensorMinusButton = Named(pf::NewButton(275, 381, 35, 24, "-"), "sensorMinusButton",
                               "Die Positionsangabe wird um 1° erniedrigt");
-    pf::NewText(20, 405, 165, ROW_HEIGHT, "ZZP v.OT aktuell [°KW]:", 0);
-    liveIgnitionAngleText = Named(pf::NewText(185, 405, 40, ROW_HEIGHT, "", 0), "liveIgnitionAngleText");
+    pf::NewText(20, 409, 165, ROW_HEIGHT, "ZZP v.OT aktuell [°KW]:", 0);
+    liveIgnitionAngleText = Named(pf::NewText(185, 409, 40, ROW_HEIGHT, "", 0), "liveIgnitionAngleText");
     ignitionByCurveOption =
-        Named(pf::NewOption(20, 429, 95, ROW_HEIGHT, "Kennlinie"), "ignitionByCurveOption",
+        Named(pf::NewOption(20, 433, 95, ROW_HEIGHT, "Kennlinie"), "ignitionByCurveOption",
               "Der Zündzeitpunkt wird anhand der Kennlinie ermittelt (normaler Modus)");
     ignitionConstantOption =
-        Named(pf::NewOption(115, 429, 160, ROW_HEIGHT, "Konstant v.OT [°KW]:"), "ignitionConstantOption",
+        Named(pf::NewOption(115, 433, 160, ROW_HEIGHT, "Konstant v.OT [°KW]:"), "ignitionConstantOption",
               "Es wird ein konstanter Zündzeitpunkt in Bezug zum oberen Totpunkt des Zylinders verwendet "
               "(nur temporär für Test-Modus)");
-    testIgnitionAngleField = Named(pf::NewEntry(275, 429, 40, ROW_HEIGHT, "", 0), "testIgnitionAngleField",
+    testIgnitionAngleField = Named(pf::NewEntry(275, 433, 40, ROW_HEIGHT, "", 0), "testIgnitionAngleField",
                                    "Der im Test-Modus verwendete konstante Zündzeitpunkt");
 }
 
@@ -156,11 +156,11 @@ void SensorStabilityFrame() {
     int* texts[4] = {&signalDetectedText, &gapDetectionText, &teethDetectedText, &revolutionDetectedText};
     const char* names[4] = {"signalDetectedText", "gapDetectionText", "teethDetectedText", "revolutionDetectedText"};
     for (int i = 0; i < 4; ++i) {
-        const int y = 480 + 20 * i;
+        const int y = 482 + 19 * i;
         pf::NewText(20, y, 150, ROW_HEIGHT, labels[i], 0);
         *texts[i] = Named(pf::NewText(170, y, 85, ROW_HEIGHT, "", 0), names[i]);
     }
-    triggerCheckCanvas = Named(pf::NewCanvas(258, 484, 60, 60, 0), "triggerCheckCanvas");
+    triggerCheckCanvas = Named(pf::NewCanvas(258, 483, 60, 60, 0), "triggerCheckCanvas");
 }
 
 // [SECTION] Frames on the right
@@ -170,13 +170,13 @@ void InjectorFrame() {
     // Columns: row label, test 1 button + weight, test 2 button + weight, flow, balance, switching time.
     constexpr int LONG_X = 452, SHORT_X = 552, FLOW_X = 650, BALANCE_X = 730, SWITCH_X = 815;
     constexpr int TEST_W = 42, WEIGHT_W = 52;
-    pf::NewText(LONG_X, 26, TEST_W + WEIGHT_W + 4, ROW_HEIGHT, "Test 1 (lang)", pf::TF_CENTRE);
-    pf::NewText(SHORT_X, 26, TEST_W + WEIGHT_W + 4, ROW_HEIGHT, "Test 2 (kurz)", pf::TF_CENTRE);
-    pf::NewText(LONG_X + TEST_W + 4, 44, WEIGHT_W, 32, "Gewicht\r[g]", pf::TF_CENTRE);
-    pf::NewText(SHORT_X + TEST_W + 4, 44, WEIGHT_W, 32, "Gewicht\r[g]", pf::TF_CENTRE);
-    pf::NewText(FLOW_X, 44, 75, 32, "Durchfluss\r[ml/min]", pf::TF_CENTRE);
-    pf::NewText(BALANCE_X, 44, 82, 32, "Ausgleichs-\rwert [°/oo]", pf::TF_CENTRE);
-    pf::NewText(SWITCH_X, 44, 70, 32, "Umschalt-\rzeit [µs]", pf::TF_CENTRE);
+    pf::NewText(LONG_X, 32, TEST_W + WEIGHT_W + 4, ROW_HEIGHT, "Test 1 (lang)", pf::TF_CENTRE);
+    pf::NewText(SHORT_X, 32, TEST_W + WEIGHT_W + 4, ROW_HEIGHT, "Test 2 (kurz)", pf::TF_CENTRE);
+    pf::NewText(LONG_X + TEST_W + 4, 48, WEIGHT_W, 32, "Gewicht\r[g]", pf::TF_CENTRE);
+    pf::NewText(SHORT_X + TEST_W + 4, 48, WEIGHT_W, 32, "Gewicht\r[g]", pf::TF_CENTRE);
+    pf::NewText(FLOW_X, 48, 75, 32, "Durchfluss\r[ml/min]", pf::TF_CENTRE);
+    pf::NewText(BALANCE_X, 48, 82, 32, "Ausgleichs-\rwert [°/oo]", pf::TF_CENTRE);
+    pf::NewText(SWITCH_X, 48, 70, 32, "Umschalt-\rzeit [µs]", pf::TF_CENTRE);
 
     int* longButtons[3] = {&flowTestLong1Button, &flowTestLong2Button, &flowTestLong3Button};
     int* longFields[3] = {&flowTestLong1Field, &flowTestLong2Field, &flowTestLong3Field};
@@ -194,7 +194,7 @@ void InjectorFrame() {
     const char* switchNames[3] = {"measuredSwitchTime1Text", "measuredSwitchTime2Text", "measuredSwitchTime3Text"};
     const char* rows[3] = {"Einspritzdüse 1", "Einspritzdüse 2", "Einspritzdüse 3"};
     for (int i = 0; i < 3; ++i) {
-        const int y = 78 + 25 * i;
+        const int y = 82 + 24 * i;
         pf::NewText(340, y + 2, LONG_X - 342, ROW_HEIGHT, rows[i], 0);
         *longButtons[i] = Named(pf::NewButton(LONG_X, y - 1, TEST_W, 23, "Test"), longButtonNames[i]);
         *longFields[i] = Named(pf::NewEntry(LONG_X + TEST_W + 4, y, WEIGHT_W, ROW_HEIGHT, "", 0), longFieldNames[i]);
@@ -206,52 +206,52 @@ void InjectorFrame() {
         *switches[i] = Named(pf::NewText(SWITCH_X, y + 2, 60, ROW_HEIGHT, "", pf::TF_RIGHT), switchNames[i]);
     }
 
-    pf::NewText(340, 157, 330, ROW_HEIGHT, "Verbrauch bei Volllast Einspritzdüse 1 [l/h]:", 0);
-    fullLoadConsumptionText = Named(pf::NewText(675, 157, 50, ROW_HEIGHT, "", 0), "fullLoadConsumptionText");
-    resetFlowTestButton = Button(600, 178, 140, "Werte rücksetzten", "resetFlowTestButton",
+    pf::NewText(340, 158, 330, ROW_HEIGHT, "Verbrauch bei Volllast Einspritzdüse 1 [l/h]:", 0);
+    fullLoadConsumptionText = Named(pf::NewText(675, 158, 50, ROW_HEIGHT, "", 0), "fullLoadConsumptionText");
+    resetFlowTestButton = Button(600, 180, 140, "Werte rücksetzten", "resetFlowTestButton",
                                  "Die ermittelten Werte werden rückgesetzt.");
-    takeOverFlowTestButton = Button(745, 178, 140, "Werte übernehmen", "takeOverFlowTestButton",
+    takeOverFlowTestButton = Button(745, 180, 140, "Werte übernehmen", "takeOverFlowTestButton",
                                     "Die ermittelten Werte werden ins setup übernommen.");
 }
 
 void InjectorEstimateFrame() {
     pf::NewFrame(330, 210, 560, 130, "Einspritzdüsenschätzung");
     constexpr int FIELD_RIGHT = 575, FIELD_W = 60, RESULT_X = 580, RESULT_RIGHT = 882, RESULT_W = 60;
-    injectorRatedFlowField = InputRow(340, 228, FIELD_RIGHT, FIELD_W, "Durchfluss Düse [ml/min]:",
+    injectorRatedFlowField = InputRow(340, 231, FIELD_RIGHT, FIELD_W, "Durchfluss Düse [ml/min]:",
                                       "injectorRatedFlowField", "Datenblattangabe der Einspritzdüse");
-    injectorMaxRpmField = InputRow(340, 250, FIELD_RIGHT, FIELD_W, "max. Drehzahl [Umin]:", "injectorMaxRpmField",
+    injectorMaxRpmField = InputRow(340, 252, FIELD_RIGHT, FIELD_W, "max. Drehzahl [Umin]:", "injectorMaxRpmField",
                                    "höchste Einsatzdrehzahl");
-    cylinderVolumeField = InputRow(340, 272, FIELD_RIGHT, FIELD_W, "Zylindervolumen [ccm]:", "cylinderVolumeField",
+    cylinderVolumeField = InputRow(340, 273, FIELD_RIGHT, FIELD_W, "Zylindervolumen [ccm]:", "cylinderVolumeField",
                                    "Hubvolumen des Zylinders");
     cylinderFillField =
         InputRow(340, 294, FIELD_RIGHT, FIELD_W, "Liefergrad Zylinder[%]:", "cylinderFillField",
                  "100% heißt, dass das Hubvolumen genau bei athmosphärischen Druck gefüllt wird");
     injectorMaxDutyField =
-        InputRow(340, 316, FIELD_RIGHT, FIELD_W, "max. Düsennutzgrad [%]:", "injectorMaxDutyField",
+        InputRow(340, 315, FIELD_RIGHT, FIELD_W, "max. Düsennutzgrad [%]:", "injectorMaxDutyField",
                  "100% bedeutet, dass die Düse nicht länger geöffnet werden kann, typische Regelungsabweichungen "
                  "sind nicht mehr möglich");
-    injectorGramsPerMinText = ResultRow(RESULT_X, 228, RESULT_RIGHT, RESULT_W, "Durchfluss Düse (Benzin) [g/min]:",
+    injectorGramsPerMinText = ResultRow(RESULT_X, 231, RESULT_RIGHT, RESULT_W, "Durchfluss Düse (Benzin) [g/min]:",
                                         "injectorGramsPerMinText");
-    injectorRequiredOpenText = ResultRow(RESULT_X, 250, RESULT_RIGHT, RESULT_W,
+    injectorRequiredOpenText = ResultRow(RESULT_X, 252, RESULT_RIGHT, RESULT_W,
                                          "erforderliche Öffnungszeit Düse [µs]:", "injectorRequiredOpenText");
-    injectorAvailableOpenText = ResultRow(RESULT_X, 272, RESULT_RIGHT, RESULT_W, "max. verfügbare Öffnungszeit [µs]:",
+    injectorAvailableOpenText = ResultRow(RESULT_X, 273, RESULT_RIGHT, RESULT_W, "max. verfügbare Öffnungszeit [µs]:",
                                           "injectorAvailableOpenText");
 }
 
 void CoilEstimateFrame() {
     pf::NewFrame(330, 340, 560, 110, "Zündspulenschätzung");
     constexpr int FIELD_RIGHT = 575, FIELD_W = 60, RESULT_X = 580, RESULT_RIGHT = 882, RESULT_W = 60;
-    coilMaxRpmField = InputRow(340, 358, FIELD_RIGHT, FIELD_W, "max. Drehzahl [Umin]:", "coilMaxRpmField",
+    coilMaxRpmField = InputRow(340, 361, FIELD_RIGHT, FIELD_W, "max. Drehzahl [Umin]:", "coilMaxRpmField",
                                "größte erwartbare Einsatzdrehzahl");
-    coilVoltageField = InputRow(340, 380, FIELD_RIGHT, FIELD_W, "Betriebsspannung [V]:", "coilVoltageField",
+    coilVoltageField = InputRow(340, 382, FIELD_RIGHT, FIELD_W, "Betriebsspannung [V]:", "coilVoltageField",
                                 "Ladespannung der Zündspule");
-    coilResistanceField = InputRow(340, 402, FIELD_RIGHT, FIELD_W, "Widerstand primar [Ohm]:", "coilResistanceField",
+    coilResistanceField = InputRow(340, 403, FIELD_RIGHT, FIELD_W, "Widerstand primar [Ohm]:", "coilResistanceField",
                                    "ohm'sch gemessener Widerstand der Primärspule");
     coilInductanceField = InputRow(340, 424, FIELD_RIGHT, FIELD_W, "Induktivität [mH]:", "coilInductanceField",
                                    "Induktivität der Primärspule");
-    coilMaxCurrentText = ResultRow(RESULT_X, 358, RESULT_RIGHT, RESULT_W, "max. Ladestrom [A]:", "coilMaxCurrentText");
-    coilChargeTimeText = ResultRow(RESULT_X, 380, RESULT_RIGHT, RESULT_W, "Ladezeit [µs]:", "coilChargeTimeText");
-    coilAvailableChargeText = ResultRow(RESULT_X, 402, RESULT_RIGHT, RESULT_W, "max. verfügbare Ladezeit [µs]:",
+    coilMaxCurrentText = ResultRow(RESULT_X, 361, RESULT_RIGHT, RESULT_W, "max. Ladestrom [A]:", "coilMaxCurrentText");
+    coilChargeTimeText = ResultRow(RESULT_X, 382, RESULT_RIGHT, RESULT_W, "Ladezeit [µs]:", "coilChargeTimeText");
+    coilAvailableChargeText = ResultRow(RESULT_X, 403, RESULT_RIGHT, RESULT_W, "max. verfügbare Ladezeit [µs]:",
                                         "coilAvailableChargeText");
 }
 

@@ -2,6 +2,7 @@
 // bytes of the trace, and the pauses of the tests show as gaps on the line.
 #include <cstdlib>
 
+#include "forms/Hauptdialog.h"
 #include "link/setup_block.h"
 #include "tests/tools/test_window_fixture.h"
 #include "tools/test_window.h"
@@ -16,8 +17,10 @@ protected:
         TestWindowFixture::SetUp();
         pf::TestSetSleepScale(1);
         ASSERT_TRUE(Connect());
-        pf::ShowWindow(forms::testWindow);
-        app::isTestWindowOpen = 1;
+        // The main window's "Test" button shows and fills the window.
+        pf::TestPostEvent(pf::EV_CONTROL, forms::mainWindow, forms::testButton, pf::SUB_LEFT_CLICK, 0);
+        app::RunEventLoopPass();
+        ASSERT_EQ(app::isTestWindowOpen, 1);
         pf::SleepMs(50);   // the identification's bytes are in
         while (pf::WaitEvent(0) != pf::EV_NONE) {}   // the window's own events
         sim.ClearReceived();
