@@ -156,7 +156,7 @@ void SensorStabilityFrame() {
     int* texts[4] = {&signalDetectedText, &gapDetectionText, &teethDetectedText, &revolutionDetectedText};
     const char* names[4] = {"signalDetectedText", "gapDetectionText", "teethDetectedText", "revolutionDetectedText"};
     for (int i = 0; i < 4; ++i) {
-        const int y = 482 + 19 * i;
+        const int y = 481 + 20 * i;
         pf::NewText(20, y, 150, ROW_HEIGHT, labels[i], 0);
         *texts[i] = Named(pf::NewText(170, y, 85, ROW_HEIGHT, "", 0), names[i]);
     }

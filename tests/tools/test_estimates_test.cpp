@@ -88,6 +88,21 @@ TEST_F(EstimateTest, InputsGiveTheShownResults) {
     }
 }
 
+TEST_F(EstimateTest, RefreshRoundsHalvesToEvenAndShowsTheCurrentWithThreeDecimals) {
+    struct Case { float requiredUs, chargeUs, currentA; const char* required; const char* charge; const char* current; };
+    const Case cases[] = {{1234.5f, 7142.5f, 2.0f, "1234", "7142", "2.000"},
+                          {1235.5f, 7143.5f, 2.9645f, "1236", "7144", "2.964"}};
+    for (const Case& c : cases) {
+        tools::injectorRequiredOpenUs = c.requiredUs;
+        tools::coilChargeTimeUs = c.chargeUs;
+        tools::coilMaxCurrentA = c.currentA;
+        tools::RefreshTestWindowValues();
+        EXPECT_EQ(pf::ControlText(forms::injectorRequiredOpenText), c.required);
+        EXPECT_EQ(pf::ControlText(forms::coilChargeTimeText), c.charge);
+        EXPECT_EQ(pf::ControlText(forms::coilMaxCurrentText), c.current);
+    }
+}
+
 TEST_F(EstimateTest, ValidationClampsEveryFieldAndWritesItBack) {
     struct Case { int* field; const char* typed; const char* shown; };
     const Case cases[] = {

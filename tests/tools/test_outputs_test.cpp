@@ -1,5 +1,7 @@
 // Output tests, the tachometer value, the test ignition mode, the restart and the command
 // gates of the test window, as traces of bytes, pauses and button texts.
+#include <limits>
+
 #include <QApplication>
 #include <QWidget>
 
@@ -116,6 +118,20 @@ TEST_F(OutputTest, EachButtonSendsItsSequenceWithPausesAndCountdown) {
         pf::SetControlText(forms::tachoTestRpmField, c.tachoText);
         const std::string name = pf::ControlName(*c.button);
         EXPECT_EQ(TraceOf([&] { Click(*c.button); }, {name}), c.expected());
+    }
+}
+
+TEST_F(OutputTest, TestValuesAreConvertedAndSaturatedToSixteenBits) {
+    ASSERT_TRUE(Connect());
+    struct Case { int code; float value; int sent; };
+    const Case cases[] = {
+        {7, 15.0f, 7504},  {9, 6.0f, 3001},   {6, 0.25f, 31},     {5, 8.0f, 1000},   {10, 16000.0f, 16000},
+        {11, 5.0f, 0},     {0, 7.0f, 0},      {10, 70000.0f, 65535}, {10, -5.0f, 0}, {4, 1000.0f, 65535},
+        {1, std::numeric_limits<float>::quiet_NaN(), 0}, {2, std::numeric_limits<float>::infinity(), 65535},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("code " + std::to_string(c.code) + " value " + std::to_string(c.value));
+        EXPECT_EQ(TraceOf([&] { tools::SendTestCommand(c.code, c.value); }), V(c.code, c.sent));
     }
 }
 
