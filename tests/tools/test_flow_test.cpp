@@ -3,6 +3,8 @@
 // the setup and the full-load consumption.
 #include <algorithm>
 
+#include <QTimer>
+
 #include "forms/Einstellungendialog.h"
 #include "forms/Hauptdialog.h"
 #include "link/setup_block.h"
@@ -161,6 +163,19 @@ TEST_F(FlowTest, AnyShortcutEndsTheRunBeforeTheNextPulseAndTheEventsReadMeanwhil
         EXPECT_EQ(pf::TestPendingAnswers(), 0);
         EXPECT_EQ(app::quitState, 0);
     }
+}
+
+TEST_F(FlowTest, EscTypedWhileThePumpStartsEndsTheRunBeforeItsFirstPulse) {
+    ASSERT_TRUE(Connect());
+    pf::ShowWindow(forms::testWindow);
+    pf::ActivateWindow(forms::testWindow);
+    while (pf::WaitEvent(0) != pf::EV_NONE) {}
+    pf::TestSetSleepScale(0.05);   // the pump's second becomes 50 ms, in which Qt runs the timer
+    QTimer::singleShot(0, [] { pf::TestKey(forms::testWindow, Qt::Key_Escape); });
+    pf::TestAnswerMessage("Achtung", pf::ANS_OK);
+    pf::TestAnswerMessage("Achtung", pf::ANS_OK);
+    const Lines trace = TraceOf([&] { Click(forms::flowTestShort2Button); }, {"flowTestShort2Button"});
+    EXPECT_EQ(trace, Run("flowTestShort2Button", 8, 6, 500, 0));
 }
 
 TEST_F(FlowTest, WithoutIdentifiedControllerOnlyTheFirstBoxIsShown) {
