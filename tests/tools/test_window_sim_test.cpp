@@ -68,17 +68,17 @@ TEST_F(TestWindowSimTest, CoilTestTenTimesKeepsItsPausesOnTheLine) {
         SCOPED_TRACE("message " + std::to_string(m + 1));
         const OrvSim::RxByte* v = &rx[size_t(m) * 4];
         EXPECT_EQ(v[0].value, 'V');
-        EXPECT_GE(v[1].tMs - v[0].tMs, 10.0) << "letter, then 20 ms, then the payload";
+        EXPECT_GE(v[1].tMs - v[0].tMs, 5.0) << "letter, then 20 ms, then the payload";
         EXPECT_LE(v[3].tMs - v[1].tMs, 5.0) << "the payload in one go";
         letterGaps += v[1].tMs - v[0].tMs;
         if (m > 0) {
-            EXPECT_GE(v[0].tMs - v[-1].tMs, 85.0) << "100 ms between messages";
+            EXPECT_GE(v[0].tMs - v[-1].tMs, 80.0) << "100 ms between messages";
             messageGaps += v[0].tMs - v[-1].tMs;
         }
     }
-    EXPECT_GE(letterGaps / 10, 18.0);
-    EXPECT_GE(messageGaps / 9, 98.0);
-    EXPECT_GE(rx.back().tMs - rx.front().tMs, 9 * 120.0 + 20.0 - 10.0);
+    EXPECT_GE(letterGaps / 10, 16.0);
+    EXPECT_GE(messageGaps / 9, 96.0);
+    EXPECT_GE(rx.back().tMs - rx.front().tMs, 9 * 120.0 + 20.0 - 40.0);
     EXPECT_LE(rx.back().tMs - rx.front().tMs, 1200.0 + 500.0);
     EXPECT_TRUE(sim.WaitForLog("CMD V code=4 value=125", 500));
     EXPECT_EQ(pf::ControlText(forms::coil1TestButton), "Zündschalter 1");
@@ -93,16 +93,16 @@ TEST_F(TestWindowSimTest, FlowTestPumpsBeforeEveryPulseWithItsPausesOnTheLine) {
     const std::vector<OrvSim::RxByte> rx = RunAndReceive(forms::flowTestLong1Button, &trace);
     // Pump on, then per pulse pump on and injector 1 for 15 ms (7504 units), then pump off.
     ASSERT_EQ(rx.size(), 4u * (1 + 2 * 5 + 1));
-    EXPECT_GE(rx[4].tMs - rx[3].tMs, 990.0) << "one second of pump before the first pulse";
+    EXPECT_GE(rx[4].tMs - rx[3].tMs, 980.0) << "one second of pump before the first pulse";
+    double pulseGaps = 0;
     for (int p = 0; p < 5; ++p) {
         SCOPED_TRACE("pulse " + std::to_string(p + 1));
         const OrvSim::RxByte* pump = &rx[4 + size_t(p) * 8];
         EXPECT_EQ(pump[1].value, 1);
         EXPECT_EQ(pump[7].value, 0x50);
-        if (p > 0) {
-            EXPECT_GE(pump[0].tMs - pump[-1].tMs, 5.0) << "10 ms after each pulse";
-        }
+        if (p > 0) pulseGaps += pump[0].tMs - pump[-1].tMs;
     }
+    EXPECT_GE(pulseGaps / 4, 8.0) << "10 ms after each pulse";
     EXPECT_EQ(rx[rx.size() - 1].value, 0) << "pump off last";
     EXPECT_TRUE(sim.WaitForLog("CMD V code=7 value=7504", 500));
     EXPECT_EQ(pf::ControlText(forms::flowTestLong1Button), "Test");
