@@ -131,7 +131,7 @@ using namespace pf::gui;
 // [SECTION] Public calls
 
 int AskMessage(const Text& title, const Text& text, int buttons) {
-    internal::Trace("message " + title + " " + text);
+    if (internal::TraceOn()) internal::Trace("message " + title + " " + text);
     const int neutral = buttons == BTN_YES_NO ? ANS_NO : ANS_OK;
     if (Scripting()) {
         Scripted s;

@@ -190,7 +190,7 @@ int EventWheelDelta() { return current.code == EV_CONTROL && current.subtype == 
 int EventModifiers() { return current.modifiers; }
 
 void SleepMs(int ms) {
-    internal::Trace("sleep " + std::to_string(ms));
+    if (internal::TraceOn()) internal::Trace("sleep " + std::to_string(ms));
     double scaled = ms;
     if (testMode) scaled *= sleepScale;
     const int wait = int(scaled + 0.5);
