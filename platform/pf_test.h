@@ -66,6 +66,15 @@ bool   TestSaveWindowPng(int window, const Text& path);   // QWidget::grab(), fo
 void   TestStartJournal();                   // record every pixel/vector call with its arguments (clears the old one)
 std::vector<Text> TestJournal(int target);   // lines of one target (CanvasTarget(c) or PrinterTarget()), in order
 
+// [SECTION] Trace: what reaches the line and the screen, in order
+// Lines: "write 56" / "write 01 00 01" (the bytes one SerialWrite accepted), "drain"
+// (SerialDrain of an open port), "sleep <ms>" (SleepMs as asked, before the sleep scale),
+// "text <control name> <text>" (SetControlText; the control number when it has no name),
+// "message <title> <text>" (AskMessage, when the box opens).
+void TestStartTrace();                       // clears the trace and records from now on
+void TestStopTrace();
+std::vector<Text> TestTrace();
+
 // [SECTION] Environment
 void TestSetSleepScale(double factor);       // SleepMs(ms) sleeps ms*factor; 0 = no sleeping
 void TestSetProgramDirectory(const Text& folder);

@@ -24,6 +24,7 @@
 #include <QValidator>
 #include <QWheelEvent>
 
+#include "platform/core/pf_core_internal.h"
 #include "platform/gui/gui_internal.h"
 
 namespace pf::gui {
@@ -475,6 +476,10 @@ void SetControlText(int control, const Text& text) {
     default: return;
     }
     c->text = text;
+    if (internal::TraceOn()) {
+        const Text name = T(w->objectName());
+        internal::Trace("text " + (name.empty() ? std::to_string(control) : name) + " " + text);
+    }
 }
 
 Text ControlText(int control) {

@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "platform/core/pf_core_internal.h"
 #include "platform/gui/gui_internal.h"
 
 namespace pf::gui {
@@ -130,6 +131,7 @@ using namespace pf::gui;
 // [SECTION] Public calls
 
 int AskMessage(const Text& title, const Text& text, int buttons) {
+    if (internal::TraceOn()) internal::Trace("message " + title + " " + text);
     const int neutral = buttons == BTN_YES_NO ? ANS_NO : ANS_OK;
     if (Scripting()) {
         Scripted s;

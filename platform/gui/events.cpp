@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include "platform/core/pf_core_internal.h"
 #include "platform/gui/gui_internal.h"
 
 namespace pf::gui {
@@ -197,6 +198,7 @@ int EventWheelDelta() { return current.code == EV_CONTROL && current.subtype == 
 int EventModifiers() { return current.modifiers; }
 
 void SleepMs(int ms) {
+    if (internal::TraceOn()) internal::Trace("sleep " + std::to_string(ms));
     double scaled = ms;
     if (testMode) scaled *= sleepScale;
     const int wait = int(scaled + 0.5);
