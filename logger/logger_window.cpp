@@ -46,6 +46,9 @@ void BuildLoggerChannelList() {
         pf::DrawCircle(height / 2, width / 2, height / 2, pf::Rgb(0, 0, 0));
         pf::EndPixelDrawing();
     }
+    // A width below the layout's own minimum (a damaged settings file) would give the canvas
+    // no room at all.
+    loggerWindowWidth = std::clamp<int32_t>(loggerWindowWidth, LOGGER_DESIGN_WIDTH, 4000);
     int y = 0;
     for (int i = 1; i <= DISPLAY_CHANNELS; ++i) {
         logChannels[i][CHANNEL_CURRENT_HEIGHT] = logChannels[i][CHANNEL_COLLAPSED_HEIGHT];
