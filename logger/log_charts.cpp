@@ -266,6 +266,12 @@ bool Extend(Hull& h, float y1, float y2) {
     return changed;
 }
 
+// The steps above the written records all join two zeros, so the latest of them stands for
+// all: the backward walk starts there, not at the column's end.
+int32_t LastDistinctStep(const Chart& ch, const Column& col) {
+    return std::min(col.b, std::max(col.a + 1, ch.written + 2));
+}
+
 // The injection band's steps inside one column, last step first: what the later steps
 // cover is their hull (each step shares a point with the next one), so only a growing hull
 // settles new pixels.
@@ -274,7 +280,7 @@ void DrawInjectionColumn(const Chart& ch, const Column& col) {
     // Finite injection times and speeds give finite positions everywhere.
     if (!Scan(ch, c, col.a, col.b).finite || !Scan(ch, 1, col.a, col.b).finite) {
         ColumnPainter painter(ch, col.x);
-        for (int32_t r = col.b; r > col.a; --r) {
+        for (int32_t r = LastDistinctStep(ch, col); r > col.a; --r) {
             const float o1 = OrangeY(ch, r - 1), o2 = OrangeY(ch, r);
             if (!std::isnan(o1) && !std::isnan(o2)) painter.Claim(Pixel(o1), Pixel(o2), kOrange);
             const float b1 = BlueY(ch, c, r - 1), b2 = BlueY(ch, c, r);
@@ -284,8 +290,9 @@ void DrawInjectionColumn(const Chart& ch, const Column& col) {
         return;
     }
     Hull blue, orange;
-    float blueNext = BlueY(ch, c, col.b), orangeNext = OrangeY(ch, col.b);
-    for (int32_t r = col.b; r > col.a; --r) {
+    const int32_t top = LastDistinctStep(ch, col);
+    float blueNext = BlueY(ch, c, top), orangeNext = OrangeY(ch, top);
+    for (int32_t r = top; r > col.a; --r) {
         const float blueHere = BlueY(ch, c, r - 1), orangeHere = OrangeY(ch, r - 1);
         const Hull orangeBefore = orange;
         if (Extend(orange, orangeHere, orangeNext)) PaintGrowth(ch, col.x, orangeBefore, orange, blue, kOrange);

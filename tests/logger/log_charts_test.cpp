@@ -188,6 +188,7 @@ TEST_F(LogChartsTest, ColumnsDrawTheSamePictureAsOneLinePerStep) {
     std::mt19937 random(7);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     const int32_t count = 4000;
+    ASSERT_TRUE(logger::ResizeLogTable(8000));
     float walk[15] = {};
     for (int32_t n = 1; n <= count; ++n) {
         const float scale[15] = {0, 16000, 100, 255, 255, 1.5f, 1.5f, 1.5f, 1, 1, 1, 1, 1, 90, 3000};
@@ -210,9 +211,13 @@ TEST_F(LogChartsTest, ColumnsDrawTheSamePictureAsOneLinePerStep) {
     logger::logRecordCount = count;
     logger::logCursor = 1234;
 
-    struct Case { float zoom; bool expandAll; };
-    for (const Case& c : {Case{1, false}, Case{2, true}, Case{4, false}, Case{8, true}}) {
-        SCOPED_TRACE("zoom " + std::to_string(c.zoom));
+    // The last case counts 3000 records more than were written (a table resized by the
+    // system window): zeros to the right.
+    struct Case { float zoom; bool expandAll; int32_t count; };
+    for (const Case& c : {Case{1, false, count}, Case{2, true, count}, Case{4, false, count}, Case{8, true, count},
+                          Case{1, true, count + 3000}}) {
+        SCOPED_TRACE("zoom " + std::to_string(c.zoom) + ", " + std::to_string(c.count) + " records");
+        logger::logRecordCount = c.count;
         for (int i = 1; i <= 14; ++i) pf::SetControlState(logger::logChannels[i][logger::CHANNEL_CHECK], c.expandAll);
         logger::LayoutLoggerChannels();
         logger::logZoom = c.zoom;
