@@ -17,6 +17,7 @@
 //   [SECTION] DrawLoggerCharts
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -159,23 +160,50 @@ struct Extremes {
     bool finite;
 };
 
-// Smallest and largest value of records a..b of one channel.
+// Four-float vectors of the compiler (GCC and Clang), for the scan of long columns.
+typedef float Floats4 __attribute__((vector_size(16)));
+typedef int32_t Ints4 __attribute__((vector_size(16)));
+
+// Smallest and largest value of records a..b of one channel. Two vector lanes keep the loop
+// free of a serial dependency.
 Extremes Scan(const Chart& ch, int c, int32_t a, int32_t b) {
     Extremes e{std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(), true};
     const int32_t end = std::min(b, ch.written);
     if (b > ch.written) e.low = e.high = 0.0f;
     if (a > end) return e;
     const float* v = ch.data[c];
-    float lo = e.low, hi = e.high, nanProbe = 0.0f;
-    for (int32_t q = a; q <= end; ++q) {
-        const float x = v[q];
-        lo = x < lo ? x : lo;
-        hi = x > hi ? x : hi;
-        nanProbe += x * 0.0f;                  // NaN once any value is NaN or infinite
+    Floats4 lo0 = {e.low, e.low, e.low, e.low}, hi0 = {e.high, e.high, e.high, e.high};
+    Floats4 lo1 = lo0, hi1 = hi0;
+    Ints4 special0 = {0, 0, 0, 0}, special1 = special0;   // exponent all ones: infinite or NaN
+    const Ints4 exponent = {0x7F800000, 0x7F800000, 0x7F800000, 0x7F800000};
+    int32_t q = a;
+    for (; q + 7 <= end; q += 8) {
+        Floats4 x0, x1;
+        std::memcpy(&x0, v + q, sizeof x0);
+        std::memcpy(&x1, v + q + 4, sizeof x1);
+        lo0 = x0 < lo0 ? x0 : lo0;
+        lo1 = x1 < lo1 ? x1 : lo1;
+        hi0 = x0 > hi0 ? x0 : hi0;
+        hi1 = x1 > hi1 ? x1 : hi1;
+        Ints4 b0, b1;
+        std::memcpy(&b0, &x0, sizeof b0);
+        std::memcpy(&b1, &x1, sizeof b1);
+        special0 |= (b0 & exponent) == exponent;
+        special1 |= (b1 & exponent) == exponent;
     }
-    e.low = lo;
-    e.high = hi;
-    e.finite = nanProbe == 0.0f;
+    bool anySpecial = false;
+    for (int j = 0; j < 4; ++j) {
+        e.low = std::min({e.low, lo0[j], lo1[j]});
+        e.high = std::max({e.high, hi0[j], hi1[j]});
+        anySpecial = anySpecial || special0[j] != 0 || special1[j] != 0;
+    }
+    for (; q <= end; ++q) {
+        const float x = v[q];
+        e.low = x < e.low ? x : e.low;
+        e.high = x > e.high ? x : e.high;
+        anySpecial = anySpecial || !std::isfinite(x);
+    }
+    e.finite = !anySpecial;
     return e;
 }
 
@@ -278,7 +306,51 @@ int32_t LastDistinctStep(const Chart& ch, const Column& col) {
 void DrawInjectionColumn(const Chart& ch, const Column& col) {
     const int c = DISPLAY_CHANNELS;
     // Finite injection times and speeds give finite positions everywhere.
-    if (!Scan(ch, c, col.a, col.b).finite || !Scan(ch, 1, col.a, col.b).finite) {
+    const Extremes times = Scan(ch, c, col.a, col.b), speeds = Scan(ch, 1, col.a, col.b);
+    if (times.finite && speeds.finite && (speeds.low > 0.0f || speeds.low == speeds.high)) {
+        // The limit falls with the speed above 0 (and is one point for one speed), the blue
+        // line with the time: when the two hulls share no pixel, the order of the steps
+        // does not matter.
+        const int blueTop = Pixel(CurveY(ch, c, times.high)), blueBottom = Pixel(CurveY(ch, c, times.low));
+        const int orangeTop = Pixel(LimitY(ch, speeds.low)), orangeBottom = Pixel(LimitY(ch, speeds.high));
+        if (blueBottom < orangeTop || orangeBottom < blueTop) {
+            Vertical(ch, col.x, orangeTop, orangeBottom, kOrange);
+            Vertical(ch, col.x, blueTop, blueBottom, kBlue);
+            return;
+        }
+        // Otherwise the walk compares values: a position is computed only when a hull grows.
+        Hull blue, orange;
+        float speedLow = INFINITY, speedHigh = -INFINITY, timeLow = INFINITY, timeHigh = -INFINITY;
+        const int32_t top = LastDistinctStep(ch, col);
+        float speedNext = Value(ch, 1, top), timeNext = Value(ch, c, top);
+        for (int32_t r = top; r > col.a; --r) {
+            const float speedHere = Value(ch, 1, r - 1), timeHere = Value(ch, c, r - 1);
+            const float sLow = std::min(speedHere, speedNext), sHigh = std::max(speedHere, speedNext);
+            if (sLow < speedLow || sHigh > speedHigh) {
+                speedLow = std::min(speedLow, sLow);
+                speedHigh = std::max(speedHigh, sHigh);
+                Hull grown = orange;
+                grown.pixelLow = Pixel(LimitY(ch, speedLow));
+                grown.pixelHigh = Pixel(LimitY(ch, speedHigh));
+                PaintGrowth(ch, col.x, orange, grown, blue, kOrange);
+                orange = grown;
+            }
+            const float tLow = std::min(timeHere, timeNext), tHigh = std::max(timeHere, timeNext);
+            if (tLow < timeLow || tHigh > timeHigh) {
+                timeLow = std::min(timeLow, tLow);
+                timeHigh = std::max(timeHigh, tHigh);
+                Hull grown = blue;
+                grown.pixelLow = Pixel(CurveY(ch, c, timeHigh));
+                grown.pixelHigh = Pixel(CurveY(ch, c, timeLow));
+                PaintGrowth(ch, col.x, blue, grown, orange, kBlue);
+                blue = grown;
+            }
+            speedNext = speedHere;
+            timeNext = timeHere;
+        }
+        return;
+    }
+    if (!times.finite || !speeds.finite) {
         ColumnPainter painter(ch, col.x);
         for (int32_t r = LastDistinctStep(ch, col); r > col.a; --r) {
             const float o1 = OrangeY(ch, r - 1), o2 = OrangeY(ch, r);
@@ -371,11 +443,16 @@ float MaxInjection(const Chart& ch) {
     const float* v = ch.data[DISPLAY_CHANNELS];
     const int32_t end = std::min(ch.count, ch.written);
     const float inf = std::numeric_limits<float>::infinity();
-    float m = 100.0f;
-    for (int32_t q = 1; q <= end; ++q) {
-        const float x = v[q];
-        m = (x > m && x < inf) ? x : m;
+    const Floats4 infinite = {inf, inf, inf, inf};
+    Floats4 m4 = {100.0f, 100.0f, 100.0f, 100.0f};
+    int32_t q = 1;
+    for (; q + 3 <= end; q += 4) {
+        Floats4 x;
+        std::memcpy(&x, v + q, sizeof x);
+        m4 = (x > m4 && x < infinite) ? x : m4;
     }
+    float m = std::max({m4[0], m4[1], m4[2], m4[3]});
+    for (; q <= end; ++q) m = (v[q] > m && v[q] < inf) ? v[q] : m;
     if (m == 100.0f) return m;
     return m >= 9.0e15f ? m : float(pf::RoundHalfEven(double(m)));
 }
