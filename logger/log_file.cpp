@@ -110,18 +110,32 @@ pf::Text FormatLogRecordLine(int32_t n) {
 }
 
 namespace {
-// The number at the start of a field; plain whole numbers of up to 7 digits are exact floats
-// and skip the general reader.
+// The number at the start of a field. A plain number of up to 7 digits, with or without a
+// fraction, is its digits divided by a power of ten: both are exact floats, so the one
+// rounding of the division gives the float nearest to the decimal, as the general reader does.
 float FieldValue(const char* p, size_t n) {
+    static const float kPowers[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
     size_t i = 0;
-    bool negative = false;
-    if (n > 0 && p[0] == '-') { negative = true; i = 1; }
-    if (n > i && n - i <= 7) {
-        int32_t v = 0;
-        size_t k = i;
-        for (; k < n && p[k] >= '0' && p[k] <= '9'; ++k) v = v * 10 + (p[k] - '0');
-        if (k == n) return negative ? -float(v) : float(v);
+    const bool negative = n > 0 && p[0] == '-';
+    if (negative) i = 1;
+    int32_t digits = 0, mantissa = 0, fraction = -1;
+    for (; i < n && digits <= 7; ++i) {
+        const char ch = p[i];
+        if (ch >= '0' && ch <= '9') {
+            mantissa = mantissa * 10 + (ch - '0');
+            ++digits;
+            if (fraction >= 0) ++fraction;
+        } else if (ch == '.' && fraction < 0) {
+            fraction = 0;
+        } else {
+            break;
+        }
     }
+    if (i == n && digits > 0 && digits <= 7) {
+        const float v = fraction > 0 ? float(mantissa) / kPowers[fraction] : float(mantissa);
+        return negative ? -v : v;
+    }
+    if (n == 0) return 0.0f;
     return pf::ReadDecimal(p, n);
 }
 }  // namespace
@@ -130,8 +144,9 @@ void ParseLogRecordLine(const char* line, size_t length, float values[19]) {
     const char* p = line;
     const char* end = line + length;
     for (int f = 0; f < LOG_CHANNELS; ++f) {
-        const char* comma = static_cast<const char*>(std::memchr(p, ',', size_t(end - p)));
-        if (comma == nullptr) {
+        const char* comma = p;
+        while (comma < end && *comma != ',') ++comma;
+        if (comma == end) {
             values[f] = 0.0f;                  // a value without a comma after it reads as 0
             continue;
         }

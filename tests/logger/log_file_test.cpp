@@ -2,6 +2,7 @@
 // table's growth while reading, and every failed write.
 #include <cmath>
 #include <filesystem>
+#include <random>
 
 #include "app/messages.h"
 #include "forms/Hauptdialog.h"
@@ -237,6 +238,29 @@ TEST_F(LogFileTest, FailedWritesAreReportedAndNeverCountAsSaved) {
         Click(forms::saveLogButton);
         EXPECT_EQ(pf::ControlText(forms::statusText), c.status);
         EXPECT_EQ(logger::isLogging, 0);
+    }
+}
+
+// Every field reads as the general decimal reader reads it, short plain numbers included.
+TEST(LogFileTexts, RecordFieldsReadAsTheDecimalReader) {
+    std::mt19937 random(3);
+    const char* fixed[] = {"0.45", "-0", "-0.005", "1.", ".5", "9999999", "99999999", "0.1234567", "12345.67",
+                           "-3.25e2", " 7", "+7", "1,5", "007.50", "16777217", "-", ".", "x"};
+    std::vector<std::string> texts(std::begin(fixed), std::end(fixed));
+    for (int i = 0; i < 2000; ++i) {
+        const int digits = 1 + int(random() % 8), point = int(random() % (digits + 1));
+        std::string t = random() % 3 == 0 ? "-" : "";
+        for (int k = 0; k < digits; ++k) t += char('0' + random() % 10);
+        if (point < digits) t.insert(t.size() - size_t(point), ".");
+        texts.push_back(t);
+    }
+    for (const std::string& t : texts) {
+        const std::string line = t + ",";
+        float values[19];
+        logger::ParseLogRecordLine(line.data(), line.size(), values);
+        const float expected = pf::ReadDecimal(t);
+        EXPECT_EQ(std::signbit(values[0]), std::signbit(expected)) << t;
+        EXPECT_EQ(values[0], expected) << t;
     }
 }
 
