@@ -1,9 +1,14 @@
 // Logger window: row layout and window size, the comment, the buttons' gates, maximise and
 // close, and the end of a recording at a full table.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
 #include "app/system_window.h"
 #include "forms/Hauptdialog.h"
 #include "forms/systemdialog.h"
 #include "link/link.h"
+#include "link/setup_block.h"
 #include "tests/logger/logger_fixture.h"
 
 namespace {
@@ -122,6 +127,55 @@ TEST_F(LoggerWindowTest, SmallerCapacityFromTheSystemWindowEndsARecordingAtTheNe
     logger::TakeLogSample();
     EXPECT_EQ(logger::isLogging, 0);
     EXPECT_EQ(logger::LogTableSize(), 120);
+}
+
+}  // namespace
+
+namespace {
+
+// A loaded engine run with three rows expanded: each expanded band carries its curve. With
+// ORV_LOGGER_SHOT=<path> the window is also saved as a picture for people to look at.
+TEST_F(LoggerWindowTest, LoadedLogWithThreeExpandedRows) {
+    std::string bytes = "ORV-Log-Datei,lauf.olg\nDatum,17.12.2026\nUhrzeit,09:05:07\n\nORV HW,1.2\nORV SW,2.5\n\n"
+                        "Kommentar,Lauf 3, nass\n\n\n" + std::string(logger::LOG_COLUMN_TITLES) + "\n";
+    for (int n = 1; n <= 600; ++n) {
+        const double phase = n / 600.0;
+        const int rpm = int(1500 + 9000 * phase * phase + 400 * std::sin(n / 9.0));
+        const int throttle = int(std::min(100.0, 10 + 140 * phase));
+        const int inj = 1200 + rpm / 5 + int(300 * std::sin(n / 23.0));
+        char line[160];
+        std::snprintf(line, sizeof line, "%d,%d,%d,%d,25,%.2f,%.2f,0.00,%d,0,1,0,0,%d,%d,,,,\n", n * 100, rpm, throttle,
+                      40 + n / 12, 0.45 + 0.4 * std::sin(n / 15.0), 0.5 + 0.3 * std::cos(n / 20.0), (n / 150) % 2,
+                      18 + rpm / 1000, inj);
+        bytes += line;
+    }
+    loggertest::WriteAll(folder + "lauf.olg", bytes);
+    orvlink::injectorSwitchTimeUs[1] = 1000;
+    pf::ShowWindow(forms::loggerWindow);
+    app::isLoggerWindowOpen = 1;
+    Load(folder + "lauf.olg");
+    ASSERT_EQ(logger::logRecordCount, 600);
+    for (int channel : {1, 2, 5}) {
+        pf::SetControlState(Check(channel), 1);
+        Click(Check(channel));
+    }
+    logger::logCursor = 420;
+    logger::DrawLoggerCharts();
+    Handle();
+    EXPECT_EQ(logger::loggerContentHeight, 595 + 3 * 70);
+    // Blue in each expanded band (bands 1, 2 and 5 are 100 high now).
+    const int tops[] = {0, 105, 280};
+    for (int top : tops) {
+        int blue = 0;
+        for (int y = top; y < top + 100; ++y)
+            for (int x = 0; x < 755; x += 3) {
+                blue += shelltest::Pixel(forms::logChartCanvas, x, y) == pf::Rgb(0, 0, 255);
+            }
+        EXPECT_GT(blue, 100) << "band from " << top;
+    }
+    if (const char* shot = std::getenv("ORV_LOGGER_SHOT")) {
+        EXPECT_TRUE(pf::TestSaveWindowPng(forms::loggerWindow, shot));
+    }
 }
 
 }  // namespace
