@@ -69,6 +69,40 @@ TEST_F(LoggerWindowTest, FolderCommentAndMaximise) {
     EXPECT_NEAR(pf::WindowX(forms::loggerWindow) + 460, pf::DesktopWidth() / 2, 20);
 }
 
+TEST_F(LoggerWindowTest, LoadAndFolderDialogsCancelledOrFailing) {
+    struct Case { const char* answer; const char* status; };
+    const Case cases[] = {{"", "Log-datei laden abgebrochen"}, {"/no/such/file.olg", "Log-Datei konnte nicht geladen werden"}};
+    for (const Case& c : cases) {
+        pf::TestAnswerFile("Log-Datei laden", c.answer);
+        pf::TestAnswerMessage("Achtung", pf::ANS_OK);
+        Click(forms::loadLogButton);
+        EXPECT_EQ(pf::ControlText(forms::statusText), c.status);
+        EXPECT_EQ(logger::logFolder, folder);
+    }
+    pf::TestAnswerFile("Log-Datei-Pfad wählen", "");
+    Click(forms::logFolderButton);
+    EXPECT_EQ(logger::logFolder, folder);
+    pf::TestAnswerFile("Log-Datei-Pfad wählen", "/tmp/");
+    Click(forms::logFolderButton);
+    EXPECT_EQ(logger::logFolder, "/tmp/");
+    EXPECT_EQ(pf::ControlText(forms::logFolderText), "/tmp/");
+}
+
+TEST_F(LoggerWindowTest, SettingsFileKeepsTheLaidOutRectangle) {
+    pf::SetWindowGeometry(forms::loggerWindow, 40, 50, pf::KEEP, pf::KEEP);
+    Handle();
+    app::SaveProgramSettings();
+    pf::SetWindowGeometry(forms::loggerWindow, 0, 0, 1000, 700);
+    Handle();
+    app::LoadProgramSettings();
+    logger::BuildLoggerChannelList();
+    logger::LayoutLoggerChannels();
+    EXPECT_EQ(pf::WindowX(forms::loggerWindow), 40);
+    EXPECT_EQ(pf::WindowY(forms::loggerWindow), 50);
+    EXPECT_EQ(pf::WindowWidth(forms::loggerWindow), 920);
+    EXPECT_EQ(pf::WindowHeight(forms::loggerWindow), 595);
+}
+
 TEST_F(LoggerWindowTest, ButtonsActOnlyInTheirRecordingState) {
     pf::SetControlState(forms::logMessagesCheck, 0);
     Click(forms::stopLogButton);                            // nothing to stop
