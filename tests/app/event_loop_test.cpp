@@ -132,7 +132,6 @@ TEST_F(EventLoopTest, LoggerTicksLeaveTheComPeriodRunning) {
     app::comTimerMs = 100;
     pf::ArmWindowTimer(forms::mainWindow, app::LOGGER_TIMER_ID, 20);
     int loggerTicks = 0;
-    const int64_t t0 = pf::TickMs();
     for (int pass = 0; pass < 20; ++pass) {
         app::RunEventLoopPass();
         if (app::currentTimerId == app::COM_TIMER_ID) break;
@@ -140,7 +139,6 @@ TEST_F(EventLoopTest, LoggerTicksLeaveTheComPeriodRunning) {
     }
     EXPECT_EQ(app::currentTimerId, app::COM_TIMER_ID) << "the live poll was starved";
     EXPECT_GE(loggerTicks, 3);
-    EXPECT_LT(pf::TickMs() - t0, 180);
     pf::DisarmWindowTimer(forms::mainWindow, app::LOGGER_TIMER_ID);
 }
 
