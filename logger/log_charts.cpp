@@ -103,9 +103,12 @@ float Value(const Chart& ch, int c, int32_t q) { return q > ch.written ? 0.0f : 
 float BlueY(const Chart& ch, int c, int32_t q) { return CurveY(ch, c, Value(ch, c, q)); }
 float OrangeY(const Chart& ch, int32_t q) { return LimitY(ch, Value(ch, 1, q)); }
 
-void Segment(int x1, float y1, int x2, float y2, pf::Colour colour) {
+// A line between two points; one wholly above or below the canvas draws no pixel and is left out.
+void Segment(const Chart& ch, int x1, float y1, int x2, float y2, pf::Colour colour) {
     if (std::isnan(y1) || std::isnan(y2)) return;
-    pf::DrawLine(x1, Pixel(y1), x2, Pixel(y2), colour);
+    const int p1 = Pixel(y1), p2 = Pixel(y2);
+    if ((p1 < 0 && p2 < 0) || (p1 >= ch.height && p2 >= ch.height)) return;
+    pf::DrawLine(x1, p1, x2, p2, colour);
 }
 
 // A vertical run; only its part on the canvas is handed on, which draws the same pixels.
@@ -121,8 +124,8 @@ void Vertical(const Chart& ch, int x, int y1, int y2, pf::Colour colour) {
 
 void DrawStep(const Chart& ch, int c, int32_t r) {
     const int x1 = ColumnOf(ch, r - 1), x2 = ColumnOf(ch, r);
-    Segment(x1, BlueY(ch, c, r - 1), x2, BlueY(ch, c, r), kBlue);
-    if (c == DISPLAY_CHANNELS) Segment(x1, OrangeY(ch, r - 1), x2, OrangeY(ch, r), kOrange);
+    Segment(ch, x1, BlueY(ch, c, r - 1), x2, BlueY(ch, c, r), kBlue);
+    if (c == DISPLAY_CHANNELS) Segment(ch, x1, OrangeY(ch, r - 1), x2, OrangeY(ch, r), kOrange);
 }
 
 void DrawEveryStep(const Chart& ch) {
