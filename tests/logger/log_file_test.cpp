@@ -226,7 +226,7 @@ TEST_F(LogFileTest, FailedWritesAreReportedAndNeverCountAsSaved) {
     EXPECT_EQ(CountLogged("Logger-Datei taken.olg gesichert"), 0);
     EXPECT_TRUE(std::filesystem::is_directory(folder + "taken.olg"));
 
-    // Nothing to write to: the Part's three refusals.
+    // Nothing to write to: empty folder, empty name, a folder that does not exist.
     struct Case { const char* folder; const char* name; const char* status; };
     const Case cases[] = {{"", "x.olg", "Log-Dateipfad ungültig"},
                           {"/tmp/", "", "Log-Dateiname ungültig"},
