@@ -106,7 +106,7 @@ TEST_F(LogFileTest, HandMadeFileReadsBackWithTheCountsAndTextsOfItsLines) {
     EXPECT_EQ(logger::LogSample(1, 5), 777.0f);
 }
 
-TEST_F(LogFileTest, ShortEmptyAndTableFillingFilesGiveThePartsCounts) {
+TEST_F(LogFileTest, ShortEmptyAndTableFillingFilesGiveTheirCounts) {
     struct Case {
         const char* name;
         std::string bytes;
