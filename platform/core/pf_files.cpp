@@ -179,9 +179,17 @@ int FileReadBytes(int file, void* data, int count) {
     unsigned char* out = static_cast<unsigned char*>(data);
     int n = 0;
     while (n < count) {
-        int b = NextByte(f);
+        int b = NextByte(f);                 // refills the buffer when needed
         if (b < 0) break;
         out[n++] = (unsigned char)b;
+        // The rest of the buffer in one copy.
+        const int64_t offset = f->pos - f->bufferStart;
+        const int64_t take = std::min<int64_t>(int64_t(f->buffer.size()) - offset, count - n);
+        if (take > 0) {
+            std::memcpy(out + n, f->buffer.data() + offset, size_t(take));
+            n += int(take);
+            f->pos += take;
+        }
     }
     return n;
 }

@@ -19,12 +19,22 @@ struct PixelContext {
     Colour pen = 0xFF000000u;    // current colour
     int font = 0;                // 0 = default control font
     bool opaque = true;          // text box painted in the background colour
+    uchar* bits = nullptr;       // the picture's pixels, detached once per drawing
+    qsizetype stride = 0;        // bytes per picture line
+    int width = 0, height = 0;   // the picture's size
 };
 PixelContext px;
 
+void TakeBits() {
+    px.bits = px.image->bits();
+    px.stride = px.image->bytesPerLine();
+    px.width = px.image->width();
+    px.height = px.image->height();
+}
+
 inline void Plot(int x, int y, QRgb c) {   // absolute image coordinates, clipped
-    if (x < 0 || y < 0 || x >= px.image->width() || y >= px.image->height()) return;
-    reinterpret_cast<QRgb*>(px.image->scanLine(y))[x] = c;
+    if (x < 0 || y < 0 || x >= px.width || y >= px.height) return;
+    reinterpret_cast<QRgb*>(px.bits + qsizetype(y) * px.stride)[x] = c;
 }
 
 inline QRgb Pixel(Colour c) { return 0xFF000000u | (c & 0x00FFFFFFu); }
@@ -72,6 +82,7 @@ bool BeginPixelDrawing(int target) {
     px.image = CanvasImage(target);
     if (!px.image) return false;
     px.canvas = target;
+    TakeBits();
     Journal(target, "BeginPixelDrawing");
     return true;
 }
@@ -169,6 +180,8 @@ int DrawTextAt(int x, int y, const Text& text, Colour fg, Colour bg) {
     if (px.opaque) p.fillRect(px.ox + x, px.oy + y, width, m.height(), QColor(Pixel(bg)));
     p.setPen(QColor(Pixel(fg)));
     p.drawText(px.ox + x, px.oy + y + m.ascent(), s);
+    p.end();
+    TakeBits();
     return x + width;
 }
 
