@@ -21,6 +21,7 @@ void LoadExpertPasswordSetting() {
     if (file == 0) return;
     pf::Text line = pf::FileReadLine(file, pf::ENC_UTF8);
     pf::FileClose(file);
+    if (line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);   // an editor's byte-order mark
     if (line.size() < 64) return;
     pf::Text hash;
     for (int i = 0; i < 64; ++i) {

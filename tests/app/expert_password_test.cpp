@@ -50,6 +50,8 @@ TEST_F(ExpertPasswordTest, DefaultSettingOrTheFilesHashDecides) {
         // another password's hash, as sha256sum prints it
         {"2d6f1c8e0d2a4f3a43cbd3c8d5f3c6b1e3a6a7b0c3e4f1d2a3b4c5d6e7f8a9b0  -", "Lampe", false},
         {"not a hash", "Lampe", true},
+        // saved by an editor with a UTF-8 byte-order mark: the hash still holds
+        {"\xEF\xBB\xBF" "2d6f1c8e0d2a4f3a43cbd3c8d5f3c6b1e3a6a7b0c3e4f1d2a3b4c5d6e7f8a9b0", "Lampe", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
