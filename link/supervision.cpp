@@ -1,5 +1,6 @@
 #include "link/supervision.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "app/globals.h"
@@ -94,7 +95,8 @@ void WaitForAnswer(int count, const pf::Text& echo) {
             over = true;
             app::ShowMessage("Antwort dauert zu lange (" + echo + ")");
         }
-        if (pf::SerialInputCount(controllerSerialPort) == count) {
+        const int waiting = pf::SerialInputCount(controllerSerialPort);
+        if (waiting == count) {
             over = true;
             if (!echo.empty()) {
                 uint8_t b = 0;
@@ -106,6 +108,14 @@ void WaitForAnswer(int count, const pf::Text& echo) {
                 }
             }
         }
+        if (over) break;
+        // The count only grows while bytes arrive, and only reaching count or passing the
+        // deadline ends the wait: sleeping until either one sees what spinning would see.
+        const int untilTimeoutUs = int(std::max<int64_t>((deadline + 1) * 1000 - pf::TickUs(), 1));
+        if (waiting < count)
+            pf::SerialWaitForInput(controllerSerialPort, count, untilTimeoutUs);
+        else
+            pf::SerialPause(std::min(untilTimeoutUs, 1000));  // surplus bytes: only the deadline is left
     }
     wireWaitTotalNs += std::chrono::duration_cast<std::chrono::nanoseconds>(
                              std::chrono::steady_clock::now() - begun).count();

@@ -14,8 +14,8 @@ constexpr int ANSWER_WAIT_MS = 100;
 // and the learned map's fixed pause; the rest of a poll is its own work (poll benchmark).
 extern int64_t wireWaitTotalNs;
 
-// Busy wait (no sleeping, no event loop) until exactly `count` bytes wait at the link's port, at
-// most ANSWER_WAIT_MS. Clears linkStatus first. With a non-empty echo, consumes the first byte
+// Waits (sleeping between the checks until more bytes arrive, never running the event loop)
+// until exactly `count` bytes wait at the link's port, at most ANSWER_WAIT_MS. Clears linkStatus first. With a non-empty echo, consumes the first byte
 // and checks it: a wrong echo sets LINK_WRONG_ANSWER and clears isIdentified. A timeout sets
 // LINK_TIMEOUT. Reports "Antwort dauert zu lange (<echo>)" / "unbekannte Antwort (<echo>)".
 void WaitForAnswer(int count, const pf::Text& echo);
