@@ -12,8 +12,9 @@
 // - BM_PollCpuShare/<paced>: the polling thread's CPU time as a share of one core while
 //   PollLiveData runs every 100 ms (the thread sleeps between the ticks, as the event loop
 //   idles); counter cpu_share_pct.
-// - BM_PacedAnswerWaitEnd<...>: the delay from the simulator writing the last byte of the "d"
-//   answer to the end of the wait (median_us, p90_us, worst_us).
+// - BM_PacedAnswerWaitEnd: the delay from the simulator writing the last byte of the "d" answer
+//   to the end of the wait (median_us, p90_us) and the thread's CPU time per exchange (cpu_us),
+//   beside the same figures of the bare count loop (spin_*) in alternate iterations.
 #include <time.h>
 
 #include <algorithm>
@@ -230,8 +231,9 @@ void BM_PollCpuShare(benchmark::State& state) {
 }
 BENCHMARK(BM_PollCpuShare)->Arg(1)->Arg(0)->UseManualTime()->Iterations(100)->Unit(benchmark::kMicrosecond);
 
-// Delay from the paced simulator's last byte of the "d" answer to the end of the wait.
-template <void (*Wait)()>
+// Delay from the paced simulator's last byte of the "d" answer to the end of the wait. The
+// iterations alternate between WaitForAnswer and the bare count loop (what the wait did before
+// it slept), so both see the same load of the machine.
 void BM_PacedAnswerWaitEnd(benchmark::State& state) {
     if (!Connect()) {
         state.SkipWithError("no link to the simulator");
@@ -239,12 +241,17 @@ void BM_PacedAnswerWaitEnd(benchmark::State& state) {
     }
     PollMainWindowOnly(true);
     uint8_t data[64];
-    std::vector<double> delays;
+    std::vector<double> waitDelays, spinDelays;
+    int64_t waitCpu = 0, spinCpu = 0;
+    bool spin = false;
     for (auto _ : state) {
         orvlink::linkStatus = orvlink::LINK_OK;
+        int64_t cpu0 = ThreadCpuNs();
         orvlink::WriteRequest('D');
-        Wait();
+        if (spin) SpinUntilLiveAnswer();
+        else WaitForLiveAnswer();
         int64_t endNs = MonoNs();
+        (spin ? spinCpu : waitCpu) += ThreadCpuNs() - cpu0;
         pf::SerialRead(orvlink::controllerSerialPort, data, orvlink::LIVE_ANSWER_BYTES - 1);
         if (orvlink::linkStatus != orvlink::LINK_OK) {
             state.SkipWithError("exchange failed");
@@ -252,19 +259,22 @@ void BM_PacedAnswerWaitEnd(benchmark::State& state) {
         }
         double delayNs = double(endNs - sim->LastTxMonoNs());
         state.SetIterationTime(delayNs * 1e-9);
-        delays.push_back(delayNs);
+        (spin ? spinDelays : waitDelays).push_back(delayNs);
+        spin = !spin;
     }
-    if (!delays.empty()) {
-        std::vector<double> sorted = delays;
-        std::sort(sorted.begin(), sorted.end());
-        state.counters["median_us"] = sorted[sorted.size() / 2] / 1e3;
-        state.counters["p90_us"] = sorted[sorted.size() * 9 / 10] / 1e3;
-        state.counters["worst_us"] = sorted.back() / 1e3;
-    }
+    auto quantile = [](std::vector<double> v, double q) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[size_t(double(v.size() - 1) * q)] / 1e3;
+    };
+    state.counters["median_us"] = quantile(waitDelays, 0.5);
+    state.counters["p90_us"] = quantile(waitDelays, 0.9);
+    state.counters["cpu_us"] = waitDelays.empty() ? 0.0 : double(waitCpu) / double(waitDelays.size()) / 1e3;
+    state.counters["spin_median_us"] = quantile(spinDelays, 0.5);
+    state.counters["spin_p90_us"] = quantile(spinDelays, 0.9);
+    state.counters["spin_cpu_us"] = spinDelays.empty() ? 0.0 : double(spinCpu) / double(spinDelays.size()) / 1e3;
     PollMainWindowOnly(false);
 }
-BENCHMARK_TEMPLATE(BM_PacedAnswerWaitEnd, WaitForLiveAnswer)->UseManualTime()->Iterations(200)->Unit(benchmark::kMicrosecond);
-BENCHMARK_TEMPLATE(BM_PacedAnswerWaitEnd, SpinUntilLiveAnswer)->UseManualTime()->Iterations(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PacedAnswerWaitEnd)->UseManualTime()->Iterations(400)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -9,14 +9,18 @@
 namespace orvlink {
 
 constexpr int ANSWER_WAIT_MS = 100;
+// The answer wait sleeps until this many bytes are missing (0.19 ms each at 57600 8N2), then
+// checks without sleeping for at most ANSWER_AWAKE_LIMIT_US, then sleeps to the end.
+constexpr int ANSWER_AWAKE_LAST_BYTES = 1;
+constexpr int ANSWER_AWAKE_LIMIT_US = 300;
 
 // Time spent waiting for the controller since start, ns (steady clock): every WaitForAnswer
 // and the learned map's fixed pause; the rest of a poll is its own work (poll benchmark).
 extern int64_t wireWaitTotalNs;
 
-// Waits (sleeping between the checks until more bytes arrive, never running the event loop)
-// until exactly `count` bytes wait at the link's port, at most ANSWER_WAIT_MS. Clears linkStatus first. With a non-empty echo, consumes the first byte
-// and checks it: a wrong echo sets LINK_WRONG_ANSWER and clears isIdentified. A timeout sets
+// Waits (sleeping between the checks while bytes are missing, never running the event loop)
+// until exactly `count` bytes wait at the link's port, at most ANSWER_WAIT_MS. Clears
+// linkStatus first. With a non-empty echo, consumes the first byte and checks it: a wrong echo sets LINK_WRONG_ANSWER and clears isIdentified. A timeout sets
 // LINK_TIMEOUT. Reports "Antwort dauert zu lange (<echo>)" / "unbekannte Antwort (<echo>)".
 void WaitForAnswer(int count, const pf::Text& echo);
 

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <linux/serial.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -87,7 +88,6 @@ bool SerialIsTerminal(const Text& path) {
 struct OpenPort {
     int fd = -1;         // -1 once closed
     Text path;           // as given to SerialOpen
-    int pollMinimum = 0; // VMIN last set for SerialWaitForInput (0 as opened)
 };
 
 static std::vector<OpenPort> ports;   // port number n is ports[n - 1]; numbers are never reused
@@ -232,13 +232,18 @@ int SerialInputCount(int port) {
 }
 
 void SerialPause(int microseconds) {
-    const int us = std::clamp(microseconds, 1, 1000);
+    if (microseconds <= 0) {
+        ::sched_yield();
+        return;
+    }
+    const int us = std::min(microseconds, 1000);
     timespec t{0, long(us) * 1000};
     ::nanosleep(&t, nullptr);   // an interrupted pause is just shorter
 }
 
 // In raw mode with VTIME 0 the tty reports the port readable only once VMIN bytes wait, so
-// poll() sleeps through a partly received answer. Non-blocking reads ignore VMIN.
+// poll() sleeps through a partly received answer. VMIN is set for the poll only: outside it
+// the port keeps the settings it was opened with.
 void SerialWaitForInput(int port, int count, int maxMicros) {
     constexpr int kSliceUs = 100;   // when poll() cannot wait for the whole count
     if (maxMicros <= 0) return;
@@ -247,19 +252,20 @@ void SerialWaitForInput(int port, int count, int maxMicros) {
         SerialPause(std::min(maxMicros, kSliceUs));
         return;
     }
-    const int minimum = std::clamp(count, 1, 255);   // VMIN is one byte
-    if (p->pollMinimum != minimum) {
-        termios t {};
-        if (::tcgetattr(p->fd, &t) == 0) {
-            t.c_cc[VMIN] = cc_t(minimum);
-            t.c_cc[VTIME] = 0;
-            if (::tcsetattr(p->fd, TCSANOW, &t) == 0) p->pollMinimum = minimum;
-        }
-    }
     if (SerialInputCount(port) >= count) return;
+    termios opened {};
+    bool minimumSet = false;
+    if (::tcgetattr(p->fd, &opened) == 0) {
+        termios waiting = opened;
+        waiting.c_cc[VMIN] = cc_t(std::clamp(count, 1, 255));   // VMIN is one byte
+        waiting.c_cc[VTIME] = 0;
+        minimumSet = ::tcsetattr(p->fd, TCSANOW, &waiting) == 0;
+    }
     pollfd fd {p->fd, POLLIN, 0};
     timespec limit {maxMicros / 1000000, long(maxMicros % 1000000) * 1000};
-    if (::ppoll(&fd, 1, &limit, nullptr) > 0 && SerialInputCount(port) < count) {
+    const int ready = ::ppoll(&fd, 1, &limit, nullptr);
+    if (minimumSet) ::tcsetattr(p->fd, TCSANOW, &opened);
+    if (ready > 0 && SerialInputCount(port) < count) {
         // Readable before the count is complete (more than 255 bytes wanted, a hang-up, or a
         // tty that ignores VMIN in poll): fall back to a short pause.
         SerialPause(std::min(maxMicros, kSliceUs));

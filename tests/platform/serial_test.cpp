@@ -194,7 +194,12 @@ TEST_F(SerialPty, WaitForInputSleepsUntilTheCountOrTheTime) {
     t0 = TickUs();
     while (SerialInputCount(port) < 430 && TickUs() - t0 < 1000000) SerialWaitForInput(port, 430, 1000000);
     EXPECT_EQ(SerialInputCount(port), 430);
-    EXPECT_EQ(SerialRead(port, sink, sizeof sink), 430);
+    int got = 0;
+    for (int n; got < 430 && (n = SerialRead(port, sink, sizeof sink)) > 0;) got += n;
+    EXPECT_EQ(got, 430);
+    termios t{};
+    ASSERT_EQ(tcgetattr(holder, &t), 0);
+    EXPECT_EQ(t.c_cc[VMIN], 0);   // the settings of the open, outside the wait
     auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(SerialRead(port, sink, 8), 0);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(5));
