@@ -6,7 +6,9 @@
 //   time (own work plus the busy waits), of the waits and of the whole poll.
 // - BM_AnswerWaitEnd<WaitForLiveAnswer>: the delay from the controller writing the last byte of
 //   a "d" answer to the end of WaitForAnswer; <SpinUntilLiveAnswer> is the same measurement with
-//   a bare count loop, the floor of the pseudo-terminal's delivery.
+//   a bare count loop, the floor of the pseudo-terminal's delivery. Unpaced, the answer arrives
+//   faster than 57600 baud could carry it, and the wait sleeps through the answer's wire time
+//   first, so its figure here is about that time (7.4 ms for "d") less the simulator's latency.
 // Against the simulator paced at the real byte time (57600 8N2, one byte every 0.19 ms), with
 // only the main window open (one "D" per COM tick):
 // - BM_PollCpuShare/<paced>: the polling thread's CPU time as a share of one core while

@@ -90,6 +90,7 @@ void WaitForAnswer(int count, const pf::Text& echo) {
     linkStatus = LINK_OK;
     bool over = false;
     int64_t awakeSinceUs = -1;   // when the count first came within ANSWER_AWAKE_LAST_BYTES
+    bool firstPass = true;
     while (!over) {
         if (pf::TickMs() > deadline) {
             linkStatus = LINK_TIMEOUT;
@@ -118,6 +119,11 @@ void WaitForAnswer(int count, const pf::Text& echo) {
         const int untilTimeoutUs = int(std::max<int64_t>((deadline + 1) * 1000 - nowUs, 1));
         if (waiting > count) {
             pf::SerialPause(std::min(untilTimeoutUs, 1000));  // surplus bytes: only the deadline is left
+        } else if (firstPass && waiting == 0 && count - 1 > ANSWER_AWAKE_LAST_BYTES) {
+            // Right after the request no byte of the answer is here: at 57600 baud its bytes
+            // cannot all arrive sooner than their wire time, so sleep through all but the last
+            // two of them without watching (a poll() would wake for every byte).
+            pf::SerialPause(std::min(untilTimeoutUs, (count - 1 - ANSWER_AWAKE_LAST_BYTES) * WIRE_BYTE_US));
         } else if (count - waiting > ANSWER_AWAKE_LAST_BYTES) {
             pf::SerialWaitForInput(controllerSerialPort, count - ANSWER_AWAKE_LAST_BYTES, untilTimeoutUs);
         } else {
@@ -127,6 +133,7 @@ void WaitForAnswer(int count, const pf::Text& echo) {
             else
                 pf::SerialPause(0);  // awake, but ready threads (the port's driver) may run first
         }
+        firstPass = false;
     }
     wireWaitTotalNs += std::chrono::duration_cast<std::chrono::nanoseconds>(
                              std::chrono::steady_clock::now() - begun).count();

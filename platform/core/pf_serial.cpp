@@ -236,7 +236,7 @@ void SerialPause(int microseconds) {
         ::sched_yield();
         return;
     }
-    const int us = std::min(microseconds, 1000);
+    const int us = std::min(microseconds, 100000);
     timespec t{0, long(us) * 1000};
     ::nanosleep(&t, nullptr);   // an interrupted pause is just shorter
 }
