@@ -317,9 +317,23 @@ void RunEventLoopPass() {
 
 int EffectiveComPeriodMs() { return std::max<int32_t>(1, comTimerMs); }
 
+namespace {
+int64_t comPeriodStartMs = 0;                // when the running COM period began
+bool lastWasLoggerTick = false;              // the previous event was a tick of timer 10
+}  // namespace
+
 void WaitNextEvent() {
-    pf::ArmWindowTimer(forms::mainWindow, COM_TIMER_ID, EffectiveComPeriodMs());
+    // A logger tick leaves the COM period running, so that a logger period at or below the
+    // COM period cannot starve the live poll; every other event starts the period afresh.
+    int periodMs = EffectiveComPeriodMs();
+    if (lastWasLoggerTick)
+        periodMs = int(std::clamp<int64_t>(comPeriodStartMs + periodMs - pf::TickMs(), 1, periodMs));
+    else
+        comPeriodStartMs = pf::TickMs();
+    pf::ArmWindowTimer(forms::mainWindow, COM_TIMER_ID, periodMs);
     currentEvent = pf::WaitEvent(-1);
+    lastWasLoggerTick = currentEvent == pf::EV_TIMER && pf::EventWindow() == forms::mainWindow &&
+                        pf::EventTimer() == LOGGER_TIMER_ID;
     pf::DisarmWindowTimer(forms::mainWindow, COM_TIMER_ID);   // also drops a tick that came meanwhile
     currentMenuItem = pf::EventItem();
     currentEventType = pf::EventSubtype();

@@ -83,6 +83,11 @@ float ClampThreshold(float value, float fallback) {
     return std::min(std::max(value, kLambdaThresholdMinMv), kLambdaThresholdMaxMv);
 }
 
+float ClampFloat(float value, float low, float high, float fallback) {
+    if (!std::isfinite(value)) return fallback;
+    return std::min(std::max(value, low), high);
+}
+
 void SetCheck(int checkBox, int32_t value) { pf::SetControlState(checkBox, value != 0 ? 1 : 0); }
 
 // [SECTION] Defaults
@@ -203,16 +208,17 @@ void ReadFields(int file) {
     }
 
     SetCheck(forms::autoReadSetupCheck, pf::FileReadI32(file));
-    // The estimate inputs are taken as stored; the estimates guard their own divisions.
-    injectorRatedFlowMlMin = pf::FileReadI32(file);
-    injectorEstimateMaxRpm = pf::FileReadI32(file);
-    cylinderVolumeCcm = pf::FileReadI32(file);
-    cylinderFillPercent = pf::FileReadI32(file);
-    injectorMaxDutyPercent = pf::FileReadI32(file);
-    coilEstimateMaxRpm = pf::FileReadI32(file);
-    coilSupplyVolts = pf::FileReadF32(file);
-    coilResistanceOhm = pf::FileReadF32(file);
-    coilInductanceMh = pf::FileReadF32(file);
+    // The estimate inputs within the test window's field ranges; a float that is not finite
+    // takes its default.
+    injectorRatedFlowMlMin = Clamp(pf::FileReadI32(file), tools::kInjectorRatedFlowMin, tools::kInjectorRatedFlowMax);
+    injectorEstimateMaxRpm = Clamp(pf::FileReadI32(file), tools::kEstimateRpmMin, tools::kEstimateRpmMax);
+    cylinderVolumeCcm = Clamp(pf::FileReadI32(file), tools::kCylinderVolumeMin, tools::kCylinderVolumeMax);
+    cylinderFillPercent = Clamp(pf::FileReadI32(file), tools::kCylinderFillMin, tools::kCylinderFillMax);
+    injectorMaxDutyPercent = Clamp(pf::FileReadI32(file), tools::kInjectorMaxDutyMin, tools::kInjectorMaxDutyMax);
+    coilEstimateMaxRpm = Clamp(pf::FileReadI32(file), tools::kEstimateRpmMin, tools::kEstimateRpmMax);
+    coilSupplyVolts = ClampFloat(pf::FileReadF32(file), tools::kCoilSupplyMin, tools::kCoilSupplyMax, 12.0f);
+    coilResistanceOhm = ClampFloat(pf::FileReadF32(file), tools::kCoilWindingMin, tools::kCoilWindingMax, 3.5f);
+    coilInductanceMh = ClampFloat(pf::FileReadF32(file), tools::kCoilWindingMin, tools::kCoilWindingMax, 12.5f);
     SetCheck(forms::showLambda1Check, pf::FileReadI32(file));
     SetCheck(forms::showLambda2Check, pf::FileReadI32(file));
     SetCheck(forms::showLambda3Check, pf::FileReadI32(file));

@@ -31,6 +31,7 @@
 
 #include "app/event_loop.h"
 #include "app/globals.h"
+#include "bench/bench_support.h"
 #include "forms/Hauptdialog.h"
 #include "forms/lernen.h"
 #include "forms/systemdialog.h"
@@ -46,49 +47,23 @@ namespace {
 
 OrvSim* sim = nullptr;
 
-int64_t ThreadCpuNs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
-
-int64_t MonoNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+using benchsupport::Median;
+using benchsupport::MonoNs;
+using benchsupport::ThreadCpuNs;
 
 // Platform headless, the program's windows, the simulator as the only port, identified.
 bool Connect() {
     if (sim) return orvlink::isIdentified == 1;
-    std::string screen = std::string(ORV_TEST_SCREEN_DIR) + "/screen-1280x1024.json";
-    setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screen).c_str(), 1);
-    pf::InitPlatform();
-    pf::TestEnable();
-    std::string dir = (std::filesystem::temp_directory_path() / "orv-poll-bench").string();
-    std::filesystem::create_directories(dir);
-    pf::SetProgramDirectoryOverride(dir);
-    app::InitGlobals();
-    app::OpenAllWindows();
-    app::programDirectory = dir + "/";
-    pf::SetControlState(forms::logMessagesCheck, 0);
+    benchsupport::StartProgramHeadless("orv-poll-bench");
     sim = new OrvSim;
     std::string path = sim->Start();
     if (path.empty()) return false;
-    pf::SetSerialCandidatesOverride({path});
-    orvlink::ListSerialPorts();
-    pf::SetControlState(forms::comCheck, 1);
-    orvlink::SuperviseSerialLink();
+    benchsupport::ConnectToSimulator(path);
     app::isSettingsWindowOpen = 1;
     app::isExpertWindowOpen = 1;
     orvlink::learningActive = 1;
     pf::SetControlState(forms::showLearnedMapCheck, 1);
     return orvlink::isIdentified == 1;
-}
-
-double Median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 void BM_PollLiveDataWork(benchmark::State& state) {

@@ -1,5 +1,6 @@
-// Keyboard table editor (minimal form until the setup editors are built): the table in edit,
-// the edit points and the key operations of the main window's editor items.
+// Keyboard table editor: the table in edit, the edit points and the key operations of the
+// main window's editor items. Every change is made in the program's setup at once and, while
+// sending is allowed (identified, no firmware update, port open), sent as one point command.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,16 @@ extern int32_t editCursorX, editCursorY;   // edit point in the canvas of the ta
 
 void ResetEditorState();               // all of the above to 0
 
+// Main-window items of the twelve edit keys (bound by F5-F8, unbound by Esc).
+enum EditKeyItem {
+    ITEM_LEFT = 5, ITEM_RIGHT = 6, ITEM_UP = 7, ITEM_DOWN = 8,
+    ITEM_PLUS = 9, ITEM_MINUS = 10, ITEM_OEM_PLUS = 11, ITEM_OEM_MINUS = 12,
+    ITEM_SHIFT_PLUS = 30, ITEM_SHIFT_MINUS = 31, ITEM_SHIFT_OEM_PLUS = 32, ITEM_SHIFT_OEM_MINUS = 33
+};
+
+// Upper bound of map values set by F3 and F9, µs (the + key stops below mapValueLimitUs).
+constexpr int32_t MAP_VALUE_MAX_US = 65000;
+
 // [SECTION] Key operations (read app::currentMenuItem)
 void SelectEditTable();                // F5 F6 F7 F8
 void EndTableEdit();                   // Esc
@@ -27,6 +38,6 @@ void DecreaseTableValue();             // minus keys
 void ChangeMapBlock();                 // F3 F4
 void EnterMapValue();                  // F9
 void ClearInactiveCursorTexts();       // blanks the read-outs of every table not in edit
-void DrawEditCursor();                 // edit-point mark into the open drawing
+void DrawEditCursor();                 // red 2-px ring at editCursorX/Y into the open drawing
 
 }  // namespace editors

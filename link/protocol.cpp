@@ -150,8 +150,10 @@ uint16_t OutputTestValue(int code, float x) {
         v = std::trunc(double(x) / 524.0 * 65536.0);  // units of 8 µs
     else if (code >= 7 && code <= 9)
         v = std::trunc(double(x) / 131.0 * 65536.0);  // units of 2 µs
-    else
+    else if ((code >= 1 && code <= 3) || code == 10)
         v = std::trunc(double(x));
+    else
+        v = 0;  // no such output
     if (!(v >= 0)) v = 0;  // also NaN
     if (v > 65535) v = 65535;
     return uint16_t(v);

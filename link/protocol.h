@@ -101,7 +101,8 @@ void DecodeLearnedMap(const uint8_t* data, uint16_t map[17][9]);
 void EncodeMapPoint(int col, int row, int valueUs, uint8_t out[4]);
 // "T", "Z", "M": index + 1, value byte.
 void EncodeCurvePoint(int index, int value, uint8_t out[2]);
-// "V": code, value high byte, low byte; value from x by the test code (ms for coils/injectors).
+// "V": code, value high byte, low byte; value from x by the test code (ms for coils/injectors;
+// 0 for a code outside 1..10), saturated to 0..65535.
 uint16_t OutputTestValue(int code, float x);
 void EncodeOutputTest(int code, float x, uint8_t out[3]);
 // "W": index, value rounded half to even, low byte.

@@ -1,19 +1,13 @@
-// Minimal form until the data logger is built: the table, its re-dimension and the sampling
-// into the table (no log file yet).
+// The log table: one zero-filled block of 19 x (records + 1) floats, channel by channel.
+// calloc hands large blocks out as fresh mapped pages, so the zeros of an empty table stay
+// untouched (not resident) until a record is written.
 #include "logger/log_table.h"
 
 #include <algorithm>
-#include <new>
-#include <stdexcept>
-#include <vector>
+#include <cstdlib>
+#include <cstring>
 
-#include "app/globals.h"
-#include "app/messages.h"
 #include "app/settings.h"
-#include "forms/Hauptdialog.h"
-#include "forms/logger.h"
-#include "link/link.h"
-#include "logger/logger_window.h"
 #include "platform/pf.h"
 
 namespace logger {
@@ -21,15 +15,37 @@ namespace logger {
 float    logZoom = 1.0f;
 int32_t  logChannels[LOG_CHANNELS][LOG_CHANNEL_PROPERTIES] = {};
 pf::Text logChannelTitles[LOG_CHANNELS];
-int32_t  logCursor = 0;
+int32_t  logSampleCount = 0;
 int32_t  logRecordCount = 0;
+int32_t  logCursor = 0;
 int32_t  isLogging = 0;
+int64_t  logStartMs = 0;
 int32_t  loggerWindowWidth = 0;
+int32_t  loggerContentHeight = 0;
 pf::Text logFolder;
+pf::Text logFileName;
+pf::Text logComment;
+int64_t  logDate = 0;
+int64_t  logTimeOfDay = 0;
+pf::Text logHwVersion;
+pf::Text logSwVersion;
+int64_t  logTableLimitBytes = 0;
 
 namespace {
-std::vector<float> table;              // record-major: (record, channel) at record * LOG_CHANNELS + channel
-int64_t tableRecords = -1;             // highest record index; -1 = no storage
+float*  table = nullptr;       // channel c, record r at c * (tableRecords + 1) + r
+int64_t tableRecords = -1;     // highest record index; -1 = no storage
+int32_t writtenRecords = 0;    // records above this one are all 0
+
+int64_t LimitBytes() {
+    if (logTableLimitBytes > 0) return logTableLimitBytes;
+    return pf::SysPhysicalMemory() / 2;
+}
+
+float* Cell(int channel, int32_t record) {
+    if (table == nullptr || channel < 0 || channel >= LOG_CHANNELS || record < 0 || record > tableRecords)
+        return nullptr;
+    return table + int64_t(channel) * (tableRecords + 1) + record;
+}
 }  // namespace
 
 void InitLogTables() {
@@ -45,64 +61,62 @@ void InitLogTables() {
         bool isSwitch = c >= 8 && c <= 12;
         logChannels[c][CHANNEL_COLLAPSED_HEIGHT] = isSwitch ? 15 : 30;
         logChannels[c][CHANNEL_EXPANDED_HEIGHT] = isSwitch ? 30 : 100;
+        logChannels[c][CHANNEL_CURRENT_HEIGHT] = logChannels[c][CHANNEL_COLLAPSED_HEIGHT];
     }
-    table.clear();
+    logSampleCount = logRecordCount = logCursor = isLogging = 0;
+    logStartMs = 0;
+    logFileName.clear();
+    logComment.clear();
+    logHwVersion.clear();
+    logSwVersion.clear();
+    std::free(table);
+    table = nullptr;
     tableRecords = -1;
+    writtenRecords = 0;
     ResizeLogTable(app::maxLogRecords);
 }
 
 bool ResizeLogTable(int32_t records) {
     if (records < 0) return false;
-    int64_t cells = (int64_t(records) + 1) * LOG_CHANNELS;
-    // Linux overcommits: an allocation above the free memory "succeeds" and the process is
-    // killed while the pages are filled, so the request is checked first.
-    int64_t available = pf::SysAvailableMemory();
-    if (available > 0 && cells * int64_t(sizeof(float)) > available) return false;
-    try {
-        std::vector<float> grown(static_cast<size_t>(cells), 0.0f);
-        size_t keep = std::min(grown.size(), table.size());
-        std::copy(table.begin(), table.begin() + static_cast<std::ptrdiff_t>(keep), grown.begin());
-        table.swap(grown);
-    } catch (const std::bad_alloc&) {
-        return false;
-    } catch (const std::length_error&) {
-        return false;
+    const int64_t rows = int64_t(records) + 1;
+    const int64_t bytes = rows * LOG_CHANNELS * int64_t(sizeof(float));
+    // Linux overcommits: a block far beyond the machine "succeeds" and the process is killed
+    // later while its pages fill, so such a request is refused here.
+    if (bytes > LimitBytes()) return false;
+    float* grown = static_cast<float*>(std::calloc(size_t(rows) * LOG_CHANNELS, sizeof(float)));
+    if (grown == nullptr) return false;
+    const int32_t kept = static_cast<int32_t>(std::min<int64_t>(writtenRecords, records));
+    if (table != nullptr) {
+        // Only the written part is copied; the rest is zero on both sides.
+        for (int c = 0; c < LOG_CHANNELS; ++c)
+            std::memcpy(grown + int64_t(c) * rows, table + int64_t(c) * (tableRecords + 1),
+                        size_t(kept + 1) * sizeof(float));
     }
+    std::free(table);
+    table = grown;
     tableRecords = records;
+    writtenRecords = kept;
     return true;
 }
 
 int64_t LogTableSize() { return tableRecords; }
 
 float LogSample(int channel, int32_t record) {
-    if (channel < 0 || channel >= LOG_CHANNELS || record < 0 || record > tableRecords) return 0.0f;
-    return table[static_cast<size_t>(int64_t(record) * LOG_CHANNELS + channel)];
+    const float* cell = Cell(channel, record);
+    return cell ? *cell : 0.0f;
 }
 
 void SetLogSample(int channel, int32_t record, float value) {
-    if (channel < 0 || channel >= LOG_CHANNELS || record < 0 || record > tableRecords) return;
-    table[static_cast<size_t>(int64_t(record) * LOG_CHANNELS + channel)] = value;
+    float* cell = Cell(channel, record);
+    if (cell == nullptr) return;
+    *cell = value;
+    writtenRecords = std::max(writtenRecords, record);
 }
 
-void TakeLogSample() {
-    if (isLogging != 1 || orvlink::isFirmwareUpdating == 1) return;
-    if (logRecordCount < app::maxLogRecords) {
-        int32_t r = ++logRecordCount;
-        using namespace orvlink;
-        const float values[LOG_CHANNELS] = {
-            float(pf::TickMs()), float(rpmClamped), float(throttlePercent), engineTempC, airTempC,
-            lambdaMillivolts[1] / 1000.0f, lambdaMillivolts[2] / 1000.0f, lambdaMillivolts[3] / 1000.0f,
-            float(output1State), float(output2State), float(input1State), float(input2State), float(input3State),
-            float(ignitionAngleRaw - 50), float(injectionTimeUs), 0, 0, 0, 0};
-        for (int c = 0; c < LOG_CHANNELS; ++c) SetLogSample(c, r, values[c]);
-    } else {
-        pf::DisarmWindowTimer(forms::mainWindow, app::LOGGER_TIMER_ID);
-        isLogging = 0;
-        LayoutLoggerChannels();
-        DrawLoggerCharts();
-        app::ShowMessage("Logger-Datei geschlossen");
-    }
-    pf::SetControlState(forms::logProgressBar, logRecordCount);
-}
+const float* LogChannelData(int channel) { return Cell(channel, 0); }
+
+int32_t LogWrittenRecords() { return writtenRecords; }
+
+int64_t LogTableBytes() { return (tableRecords + 1) * LOG_CHANNELS * int64_t(sizeof(float)); }
 
 }  // namespace logger

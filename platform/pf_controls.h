@@ -11,7 +11,7 @@ enum ControlKind {
     CK_DROPDOWN, CK_SPIN, CK_SCROLLBAR, CK_SCROLLAREA, CK_CANVAS
 };
 enum TextFlag   { TF_RIGHT = 1, TF_CENTRE = 2 };
-enum EntryFlag  { EF_DIGITS_ONLY = 1, EF_READ_ONLY = 2 };
+enum EntryFlag  { EF_DIGITS_ONLY = 1, EF_READ_ONLY = 2, EF_SIGNED_DIGITS = 4 };   // signed: digits and one leading "-"
 enum CanvasFlag { CF_KEYBOARD = 1, CF_WHEEL = 2, CF_BORDER = 4 };
 enum AreaFlag   { AF_NO_BORDER = 1 };
 

@@ -11,6 +11,9 @@ enum Answer  { ANS_OK = 1, ANS_YES = 6, ANS_NO = 7 };
 
 int  AskMessage(const Text& title, const Text& text, int buttons);   // plain text, CR = line break; Yes/No = "Ja"/"Nein"
 Text AskText(const Text& title, const Text& prompt, const Text& defaultText, bool masked);   // "" unless OK
+// The same box; false when it was closed without OK (*answer then ""), so an empty text left
+// with OK can be told from a cancel.
+bool AskTextAccepted(const Text& title, const Text& prompt, const Text& defaultText, bool masked, Text* answer);
 // Pattern lists "Name|pattern|Name|pattern" (a pattern may hold several masks separated by
 // ";"); "*.*" means all files; patternIndex (0-based) selects the initial one.
 Text AskOpenFile(const Text& title, const Text& defaultPath, const Text& patterns, int patternIndex);  // "" on cancel

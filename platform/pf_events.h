@@ -62,5 +62,8 @@ constexpr int WITH_SHIFT = 1 << 16, WITH_CONTROL = 1 << 17, WITH_ALT = 1 << 18; 
 // an entry field is the shortcut). Keypad Enter counts as Return.
 void BindKey(int window, int keyCombo, int item);   // keyCombo = Key | WITH_*; rebinding replaces the item
 void UnbindKey(int window, int keyCombo);           // no-op when not bound
+// As BindKey, but while an editable entry field of the window has the keyboard focus the key
+// goes to that field instead (so "+" or an arrow typed into a text edits the text).
+void BindTextKey(int window, int keyCombo, int item);
 
 }  // namespace pf

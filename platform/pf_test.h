@@ -20,6 +20,7 @@ void TestSetFailureCallback(void (*fail)(const Text& message));
 // [SECTION] Scripted modal answers, consumed in order; the title must contain titleContains
 void TestAnswerMessage(const Text& titleContains, int answer);
 void TestAnswerText(const Text& titleContains, const Text& answer);          // input box; "" = closed without OK
+void TestAnswerTextOk(const Text& titleContains, const Text& answer);        // input box left with OK, also with ""
 void TestAnswerFile(const Text& titleContains, const Text& path);            // open/save/folder dialogs; "" = cancel
 void TestAnswerPrint(bool accept);
 int  TestPendingAnswers();                   // scripted answers not consumed yet
@@ -64,6 +65,15 @@ bool   TestSaveWindowPng(int window, const Text& path);   // QWidget::grab(), fo
 // "DrawCircle x y r colour[ outline]", "DrawTextAt x y fg bg <text>", "SetPenColour colour".
 void   TestStartJournal();                   // record every pixel/vector call with its arguments (clears the old one)
 std::vector<Text> TestJournal(int target);   // lines of one target (CanvasTarget(c) or PrinterTarget()), in order
+
+// [SECTION] Trace: what reaches the line and the screen, in order
+// Lines: "write 56" / "write 01 00 01" (the bytes one SerialWrite accepted), "drain"
+// (SerialDrain of an open port), "sleep <ms>" (SleepMs as asked, before the sleep scale),
+// "text <control name> <text>" (SetControlText; the control number when it has no name),
+// "message <title> <text>" (AskMessage, when the box opens).
+void TestStartTrace();                       // clears the trace and records from now on
+void TestStopTrace();
+std::vector<Text> TestTrace();
 
 // [SECTION] Environment
 void TestSetSleepScale(double factor);       // SleepMs(ms) sleeps ms*factor; 0 = no sleeping

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/pf_types.h"
@@ -30,6 +31,7 @@ int64_t ReadWhole(const Text& s);     // blanks/tabs, one optional sign, decimal
 float   ReadDecimal(const Text& s);   // whole text "NaN"/"+Infinity"/"-Infinity" (any case) gives that value; else the
                                       // longest leading decimal number after white space (sign, digits, "." fraction,
                                       // exponent); 0 when there is none
+float   ReadDecimal(const char* text, size_t length);   // the same on a piece of text (no copy)
 int64_t RoundHalfEven(double v);      // storing a real into a whole number; drawing positions (2.5 -> 2, 3.5 -> 4)
 int64_t RoundHalfAway(double v);      // the program's explicit rounding (2.5 -> 3, -2.5 -> -3)
 

@@ -1,4 +1,5 @@
-// Vector drawing (antialiased) on a canvas in pixels or on the printer page in points.
+// Vector drawing (antialiased unless a drawing turns it off) on a canvas in pixels or on the
+// printer page in points.
 // Angles are degrees clockwise from the positive x axis on a y-down output; arcs always run
 // clockwise from the start to the end angle.
 #pragma once
@@ -18,6 +19,7 @@ bool   BeginVectorDrawing(int target, int unit);   // target: CanvasTarget(c) or
 void   EndVectorDrawing();
 double VecWidth();                                 // output size in the chosen unit
 double VecHeight();
+void   VecAntialias(bool on);                      // strokes and fills; on again at every BeginVectorDrawing
 void   VecColour(Colour rgba);
 void   VecLinearGradient(double x1, double y1, double x2, double y2, Colour from, Colour to);
 void   VecFillAll();                               // whole output, ignoring the transform

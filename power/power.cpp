@@ -1,6 +1,6 @@
-// Minimal form until the power measurement is built: the window follows the common window
-// rules, F11 and F12 start and stop a run, the reset sets the run defaults and clears the
-// graph; nothing is evaluated yet.
+// Power measurement data, and the window's event procedure, recording start and stop and
+// the graphs in their minimal form: the window follows the common window rules, F11 and F12
+// start and stop a run, the graph is cleared.
 #include "power/power.h"
 
 #include "app/globals.h"
@@ -17,6 +17,11 @@ int32_t powerRunRemainingMs = 0;
 int32_t powerRunSampleCount = 0;
 int32_t powerRunDecimationCounter = 0;
 pf::Text powerRunDescription;
+
+PowerRunParameters powerRunParameters = POWER_RUN_DEFAULTS;
+pf::Text powerFilePath, powerFileName, powerRunDate, powerRunTime, powerRunHardwareVersion, powerRunSoftwareVersion;
+int32_t powerMaxRpm = 0;
+int32_t powerGraphCursorRpm = 0;
 
 float powerRunSamples[6][POWER_RUN_MAX_SAMPLES + 1] = {};
 float powerCurves[4][4][POWER_CURVE_BINS + 1] = {};
@@ -67,15 +72,7 @@ void StopPowerRecording() {
     DrawPowerGraph(POWER_GRAPH_CANVAS);
 }
 
-void ResetPowerMeasurement() {
-    powerRunMaxTimeMs = 60000;
-    pf::SetControlRange(forms::powerRunProgress, 0, powerRunMaxTimeMs);
-    pf::SetControlState(forms::powerRunProgress, 0);
-    DrawPowerGraph(POWER_GRAPH_CANVAS);
-}
-
 void DrawRpmTimeGraph() {}
-void EvaluatePowerRun() {}
 
 void DrawPowerGraph(int target) {
     if (target != POWER_GRAPH_CANVAS) return;

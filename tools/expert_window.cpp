@@ -1,5 +1,6 @@
-// Minimal form until the device tools are built: the prompt is complete, the window follows
-// the common window rules, the trigger-wheel view only clears its canvas.
+// Expert window: the password prompt asked at every opening, the common window rules and the
+// reset of the clock-drift history. The typed entry is compared by its hash and then dropped;
+// it is never shown, logged or stored.
 #include "tools/expert_window.h"
 
 #include "app/globals.h"
@@ -55,13 +56,6 @@ void ExpertModePrompt() {
     } else {
         pf::AskMessage("Achtung", "Password nicht korrekt.", pf::BTN_OK);
     }
-}
-
-void DrawTriggerWheel() {
-    if (app::isExpertWindowOpen != 1) return;
-    if (!pf::BeginPixelDrawing(pf::CanvasTarget(forms::triggerWheelCanvas))) return;
-    pf::FillRect(0, 0, pf::TargetWidth(), pf::TargetHeight(), app::canvasBackgroundColour);
-    pf::EndPixelDrawing();
 }
 
 void ResetClockDriftHistory() {

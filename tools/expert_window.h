@@ -1,8 +1,9 @@
-// Expert window procedures (minimal form until the device tools are built): the password
-// prompt that opens it, its event procedure and the trigger-wheel view.
+// Expert window procedures: the password prompt that opens it, its event procedure and the
+// reset of the clock-drift history. Its trigger-wheel view is tools/trigger_wheel.h.
 #pragma once
 
 #include "platform/pf_types.h"
+#include "tools/trigger_wheel.h"
 
 namespace tools {
 
@@ -18,9 +19,8 @@ extern pf::Text expertPasswordEntry;    // text last typed into the prompt
 
 void LoadExpertPasswordSetting();       // reads EXPERT_PASSWORD_FILE; called before every prompt
 
-void HandleExpertWindowEvents();
+void HandleExpertWindowEvents();       // common rules, "Reset Zeitstempel-Diff."; Return and "Button unbelegt" do nothing
 void ExpertModePrompt();               // main window item 50: masked prompt, or activate when open
-void DrawTriggerWheel();               // draws only while the expert window is open
-void ResetClockDriftHistory();         // "Reset Zeitstempel-Diff."
+void ResetClockDriftHistory();         // "Reset Zeitstempel-Diff.": clock sync requested, drift ring 1..100 to 0
 
 }  // namespace tools

@@ -1,8 +1,10 @@
-// Shared between the pf_core sources only; not part of the platform's interface.
+// Shared between the platform's sources only; not part of the platform's interface.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+
+#include "platform/pf_types.h"
 
 namespace pf::internal {
 
@@ -12,5 +14,10 @@ extern std::atomic<int64_t> localOffsetSeconds;
 
 // Calendar fields of a second count (no time zone); allocation-free, async-signal-safe.
 void CivilOf(int64_t seconds, int64_t* year, int* month, int* day, int* hour, int* minute, int* second);
+
+// Test trace (TestStartTrace): lines are kept only while it records.
+bool TraceOn();
+void Trace(const Text& line);
+void TraceBytes(const void* data, int count);   // "write" and the bytes in hex
 
 }  // namespace pf::internal

@@ -179,9 +179,17 @@ int FileReadBytes(int file, void* data, int count) {
     unsigned char* out = static_cast<unsigned char*>(data);
     int n = 0;
     while (n < count) {
-        int b = NextByte(f);
+        int b = NextByte(f);                 // refills the buffer when needed
         if (b < 0) break;
         out[n++] = (unsigned char)b;
+        // The rest of the buffer in one copy.
+        const int64_t offset = f->pos - f->bufferStart;
+        const int64_t take = std::min<int64_t>(int64_t(f->buffer.size()) - offset, count - n);
+        if (take > 0) {
+            std::memcpy(out + n, f->buffer.data() + offset, size_t(take));
+            n += int(take);
+            f->pos += take;
+        }
     }
     return n;
 }
@@ -248,11 +256,12 @@ static Text SanitisedUtf8(const Text& raw) {
     return out;
 }
 
-Text FileReadLine(int file, int encoding) {
+Text FileReadLine(int file, int encoding, int maxUnits) {
     OpenFile* f = Find(file);
     if (!f) return {};
     if (encoding == ENC_UTF16LE) {
         Text out;
+        int units = 0;
         auto nextUnit = [f]() -> int {
             int lo = NextByte(f);
             if (lo < 0) return -1;
@@ -267,10 +276,12 @@ Text FileReadLine(int file, int encoding) {
                 if (nextUnit() != 0x000A) f->pos = mark;
                 break;
             }
+            if (units++ >= maxUnits) continue;
             if (unit >= 0xD800 && unit <= 0xDBFF) {
                 int64_t mark = f->pos;
                 int low = nextUnit();
                 if (low >= 0xDC00 && low <= 0xDFFF) {
+                    ++units;
                     AppendUtf8(out, 0x10000 + ((uint32_t(unit) - 0xD800) << 10) + (uint32_t(low) - 0xDC00));
                 } else {
                     AppendUtf8(out, 0xFFFD);
@@ -291,7 +302,7 @@ Text FileReadLine(int file, int encoding) {
             if (NextByte(f) != '\n') f->pos = mark;
             break;
         }
-        raw += char(b);
+        if (int(raw.size()) < maxUnits) raw += char(b);
     }
     return SanitisedUtf8(raw);
 }

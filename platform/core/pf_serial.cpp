@@ -17,6 +17,7 @@
 #include <optional>
 #include <thread>
 
+#include "platform/core/pf_core_internal.h"
 #include "platform/pf_files.h"
 
 namespace pf {
@@ -198,12 +199,14 @@ int SerialWrite(int port, const void* data, int count) {
         pollfd pfd {p->fd, POLLOUT, 0};
         ::poll(&pfd, 1, int(left));
     }
+    internal::TraceBytes(bytes, done);
     return done;
 }
 
 bool SerialDrain(int port, int timeoutMs) {
     OpenPort* p = Find(port);
     if (!p) return false;
+    internal::Trace("drain");
     const int64_t deadline = NowMs() + std::max(0, timeoutMs);
     for (;;) {
         int waiting = 0;

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 namespace pf {
 
@@ -143,7 +144,7 @@ int64_t ReadWhole(const Text& s) {
     return -int64_t(magnitude);
 }
 
-static bool EqualsIgnoringCase(const Text& a, const char* b) {
+static bool EqualsIgnoringCase(std::string_view a, const char* b) {
     size_t i = 0;
     for (; i < a.size() && b[i]; ++i) {
         char x = a[i], y = b[i];
@@ -156,7 +157,8 @@ static bool EqualsIgnoringCase(const Text& a, const char* b) {
 
 static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-float ReadDecimal(const Text& s) {
+float ReadDecimal(const char* text, size_t length) {
+    const std::string_view s(text, length);
     if (EqualsIgnoringCase(s, "NaN")) return std::numeric_limits<float>::quiet_NaN();
     if (EqualsIgnoringCase(s, "+Infinity")) return std::numeric_limits<float>::infinity();
     if (EqualsIgnoringCase(s, "-Infinity")) return -std::numeric_limits<float>::infinity();
@@ -194,6 +196,8 @@ float ReadDecimal(const Text& s) {
         value = 0.0f;
     return negative ? -value : value;
 }
+
+float ReadDecimal(const Text& s) { return ReadDecimal(s.data(), s.size()); }
 
 static int64_t SaturatedWhole(double r) {
     if (std::isnan(r)) return 0;

@@ -24,6 +24,7 @@
 #include <QValidator>
 #include <QWheelEvent>
 
+#include "platform/core/pf_core_internal.h"
 #include "platform/gui/gui_internal.h"
 
 namespace pf::gui {
@@ -36,19 +37,23 @@ const char* kControlProperty = "pfControl";
 
 // Any edit that would bring in a character other than 0-9 is refused as a whole; deletions
 // and text the program wrote stay editable. The inserted part is the new text minus the
-// common prefix and suffix with the last text.
+// common prefix and suffix with the last text. A signed entry also takes a "-" that becomes
+// the first and only minus of the text.
 class DigitsValidator : public QValidator {
 public:
     explicit DigitsValidator(QObject* parent) : QValidator(parent) {}
     QString last;
+    bool allowSign = false;
     State validate(QString& input, int&) const override {
         const int n = int(input.size()), m = int(last.size());
         int p = 0;
         while (p < n && p < m && input[p] == last[p]) ++p;
         int s = 0;
         while (s < n - p && s < m - p && input[n - 1 - s] == last[m - 1 - s]) ++s;
-        for (int i = p; i < n - s; ++i)
+        for (int i = p; i < n - s; ++i) {
+            if (allowSign && i == 0 && input[i] == u'-' && input.count(u'-') == 1) continue;
             if (input[i] < u'0' || input[i] > u'9') return Invalid;
+        }
         return Acceptable;
     }
 };
@@ -298,8 +303,9 @@ int NewEntry(int x, int y, int w, int h, const Text& text, int flags) {
     auto* e = new PfEntry(Parent());
     e->setText(Q(text));
     if (flags & EF_READ_ONLY) e->setReadOnly(true);
-    if (flags & EF_DIGITS_ONLY) {
+    if (flags & (EF_DIGITS_ONLY | EF_SIGNED_DIGITS)) {
         auto* v = new DigitsValidator(e);
+        v->allowSign = (flags & EF_SIGNED_DIGITS) != 0;
         v->last = e->text();
         QObject::connect(e, &QLineEdit::textChanged, v, [v](const QString& t) { v->last = t; });
         e->setValidator(v);
@@ -470,6 +476,10 @@ void SetControlText(int control, const Text& text) {
     default: return;
     }
     c->text = text;
+    if (internal::TraceOn()) {
+        const Text name = T(w->objectName());
+        internal::Trace("text " + (name.empty() ? std::to_string(control) : name) + " " + text);
+    }
 }
 
 Text ControlText(int control) {

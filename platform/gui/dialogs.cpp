@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "platform/core/pf_core_internal.h"
 #include "platform/gui/gui_internal.h"
 
 namespace pf::gui {
@@ -27,7 +28,7 @@ struct Scripted {
     Text titleContains;   // checked against the box's title
     int answer = 0;       // message boxes
     Text text;            // input box text or file path
-    bool accept = false;  // print dialog
+    bool accept = false;  // print dialog accepted; input box left with OK
 };
 std::deque<Scripted> script;
 std::vector<ModalRecord> modalLog;
@@ -130,6 +131,7 @@ using namespace pf::gui;
 // [SECTION] Public calls
 
 int AskMessage(const Text& title, const Text& text, int buttons) {
+    if (internal::TraceOn()) internal::Trace("message " + title + " " + text);
     const int neutral = buttons == BTN_YES_NO ? ANS_NO : ANS_OK;
     if (Scripting()) {
         Scripted s;
@@ -160,10 +162,18 @@ int AskMessage(const Text& title, const Text& text, int buttons) {
 }
 
 Text AskText(const Text& title, const Text& prompt, const Text& defaultText, bool masked) {
+    Text answer;
+    AskTextAccepted(title, prompt, defaultText, masked, &answer);
+    return answer;
+}
+
+bool AskTextAccepted(const Text& title, const Text& prompt, const Text& defaultText, bool masked, Text* answer) {
+    answer->clear();
     if (Scripting()) {
         Scripted s;
-        if (!TakeScripted("text", title, prompt, &s)) return Text();
-        return s.text;
+        if (!TakeScripted("text", title, prompt, &s) || !s.accept) return false;
+        *answer = s.text;
+        return true;
     }
     QDialog d(BoxParent());
     d.setWindowTitle(Q(title));
@@ -181,8 +191,9 @@ Text AskText(const Text& title, const Text& prompt, const Text& defaultText, boo
     layout->addWidget(edit);
     layout->addWidget(ok, 0, Qt::AlignRight);
     edit->setFocus();
-    if (d.exec() != QDialog::Accepted) return Text();   // closed or Esc
-    return T(edit->text());
+    if (d.exec() != QDialog::Accepted) return false;   // closed or Esc
+    *answer = T(edit->text());
+    return true;
 }
 
 Text AskOpenFile(const Text& title, const Text& defaultPath, const Text& patterns, int patternIndex) {
@@ -228,7 +239,10 @@ void TestAnswerMessage(const Text& titleContains, int answer) {
     script.push_back(Scripted{"message", titleContains, answer, Text(), false});
 }
 void TestAnswerText(const Text& titleContains, const Text& answer) {
-    script.push_back(Scripted{"text", titleContains, 0, answer, false});
+    script.push_back(Scripted{"text", titleContains, 0, answer, !answer.empty()});
+}
+void TestAnswerTextOk(const Text& titleContains, const Text& answer) {
+    script.push_back(Scripted{"text", titleContains, 0, answer, true});
 }
 void TestAnswerFile(const Text& titleContains, const Text& path) {
     script.push_back(Scripted{"file", titleContains, 0, path, false});

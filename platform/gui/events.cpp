@@ -5,8 +5,10 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QTimer>
 
+#include "platform/core/pf_core_internal.h"
 #include "platform/gui/gui_internal.h"
 
 namespace pf::gui {
@@ -96,6 +98,12 @@ int NormaliseKey(const QKeyEvent* e) {
     return combo;
 }
 
+// True while an entry field of the window that the user may edit has the keyboard focus.
+bool EditableEntryHasFocus(QWidget* top) {
+    auto* edit = qobject_cast<QLineEdit*>(top->focusWidget());
+    return edit && !edit->isReadOnly() && edit->isEnabled();
+}
+
 // Sees every key event before any widget: a bound key of the active platform window becomes
 // an EV_MENU record and never reaches a control.
 class ShortcutFilter : public QObject {
@@ -112,6 +120,7 @@ public:
         if (!w || combo == 0) return false;
         auto it = w->keys.find(combo);
         if (it == w->keys.end()) return false;
+        if (w->textKeys.count(combo) && EditableEntryHasFocus(top)) return false;   // the field types it
         if (t == QEvent::ShortcutOverride) {
             event->accept();   // no Qt shortcut; the KeyPress comes to this filter
             return true;
@@ -189,6 +198,7 @@ int EventWheelDelta() { return current.code == EV_CONTROL && current.subtype == 
 int EventModifiers() { return current.modifiers; }
 
 void SleepMs(int ms) {
+    if (internal::TraceOn()) internal::Trace("sleep " + std::to_string(ms));
     double scaled = ms;
     if (testMode) scaled *= sleepScale;
     const int wait = int(scaled + 0.5);
@@ -243,11 +253,20 @@ void BindKey(int window, int keyCombo, int item) {
     WindowEntry* w = WindowAt(window);
     if (!w || (keyCombo & 0xFFFF) == KEY_NONE) return;   // key 0 never arrives
     w->keys[keyCombo] = item;
+    w->textKeys.erase(keyCombo);
+}
+
+void BindTextKey(int window, int keyCombo, int item) {
+    BindKey(window, keyCombo, item);
+    WindowEntry* w = WindowAt(window);
+    if (w && w->keys.count(keyCombo)) w->textKeys.insert(keyCombo);
 }
 
 void UnbindKey(int window, int keyCombo) {
     WindowEntry* w = WindowAt(window);
-    if (w) w->keys.erase(keyCombo);
+    if (!w) return;
+    w->keys.erase(keyCombo);
+    w->textKeys.erase(keyCombo);
 }
 
 }  // namespace pf

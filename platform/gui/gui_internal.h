@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <map>
+#include <set>
 #include <vector>
 
 #include <QFont>
@@ -52,6 +53,7 @@ int NewHandle();
 struct WindowEntry {
     QPointer<QWidget> widget;            // the PfWindow; null once destroyed
     std::map<int, int> keys;             // key combo -> item
+    std::set<int> textKeys;              // bound combos that yield to a focused editable entry field
     std::map<int, QTimer*> timers;       // timer number -> timer (children of the widget)
     int flags = 0;                       // WF_*
     QSize reportedSize;                  // last size reported by EV_SIZE (no repeats)

@@ -19,12 +19,22 @@ struct PixelContext {
     Colour pen = 0xFF000000u;    // current colour
     int font = 0;                // 0 = default control font
     bool opaque = true;          // text box painted in the background colour
+    uchar* bits = nullptr;       // the picture's pixels, detached once per drawing
+    qsizetype stride = 0;        // bytes per picture line
+    int width = 0, height = 0;   // the picture's size
 };
 PixelContext px;
 
+void TakeBits() {
+    px.bits = px.image->bits();
+    px.stride = px.image->bytesPerLine();
+    px.width = px.image->width();
+    px.height = px.image->height();
+}
+
 inline void Plot(int x, int y, QRgb c) {   // absolute image coordinates, clipped
-    if (x < 0 || y < 0 || x >= px.image->width() || y >= px.image->height()) return;
-    reinterpret_cast<QRgb*>(px.image->scanLine(y))[x] = c;
+    if (x < 0 || y < 0 || x >= px.width || y >= px.height) return;
+    reinterpret_cast<QRgb*>(px.bits + qsizetype(y) * px.stride)[x] = c;
 }
 
 inline QRgb Pixel(Colour c) { return 0xFF000000u | (c & 0x00FFFFFFu); }
@@ -72,6 +82,7 @@ bool BeginPixelDrawing(int target) {
     px.image = CanvasImage(target);
     if (!px.image) return false;
     px.canvas = target;
+    TakeBits();
     Journal(target, "BeginPixelDrawing");
     return true;
 }
@@ -90,23 +101,23 @@ int TargetHeight() { return px.image ? px.image->height() : 0; }
 void SetPixelOrigin(int x, int y) {
     px.ox = x;
     px.oy = y;
-    Journal(px.canvas, "SetPixelOrigin " + Num(x) + " " + Num(y));
+    if (JournalOn()) Journal(px.canvas, "SetPixelOrigin " + Num(x) + " " + Num(y));
 }
 
 void SetOutlineMode(bool outlined) {
     px.outline = outlined;
-    Journal(px.canvas, Text("SetOutlineMode ") + (outlined ? "1" : "0"));
+    if (JournalOn()) Journal(px.canvas, Text("SetOutlineMode ") + (outlined ? "1" : "0"));
 }
 
 void SetPenColour(Colour colour) {
     px.pen = colour;
-    Journal(px.canvas, "SetPenColour " + Hex(colour));
+    if (JournalOn()) Journal(px.canvas, "SetPenColour " + Hex(colour));
 }
 Colour PenColour() { return px.pen; }
 
 void FillRect(int x, int y, int w, int h, Colour colour) {
     if (!Drawing("FillRect")) return;
-    Journal(px.canvas, "FillRect " + Num(x) + " " + Num(y) + " " + Num(w) + " " + Num(h) + " " + Hex(colour));
+    if (JournalOn()) Journal(px.canvas, "FillRect " + Num(x) + " " + Num(y) + " " + Num(w) + " " + Num(h) + " " + Hex(colour));
     if (w < 0) { x += w; w = -w; }
     if (h < 0) { y += h; h = -h; }
     if (w == 0 || h == 0) return;
@@ -123,7 +134,7 @@ void FillRect(int x, int y, int w, int h, Colour colour) {
 
 void DrawLine(int x1, int y1, int x2, int y2, Colour colour) {
     if (!Drawing("DrawLine")) return;
-    Journal(px.canvas, "DrawLine " + Num(x1) + " " + Num(y1) + " " + Num(x2) + " " + Num(y2) + " " + Hex(colour));
+    if (JournalOn()) Journal(px.canvas, "DrawLine " + Num(x1) + " " + Num(y1) + " " + Num(x2) + " " + Num(y2) + " " + Hex(colour));
     Bresenham(px.ox + x1, px.oy + y1, px.ox + x2, px.oy + y2, Pixel(colour));
 }
 
@@ -138,7 +149,7 @@ void DrawLineExtent(int x, int y, int w, int h, Colour colour) {
 // of radius r-1, so rings r and r-1 together close into a 2-px ring without holes.
 void DrawCircle(int cx, int cy, int r, Colour colour) {
     if (!Drawing("DrawCircle")) return;
-    Journal(px.canvas, "DrawCircle " + Num(cx) + " " + Num(cy) + " " + Num(r) + " " + Hex(colour) +
+    if (JournalOn()) Journal(px.canvas, "DrawCircle " + Num(cx) + " " + Num(cy) + " " + Num(r) + " " + Hex(colour) +
                        (px.outline ? " outline" : ""));
     if (r < 0) return;
     const QRgb c = Pixel(colour);
@@ -159,7 +170,7 @@ void SetTextOpaque(bool opaque) { px.opaque = opaque; }
 
 int DrawTextAt(int x, int y, const Text& text, Colour fg, Colour bg) {
     if (!Drawing("DrawTextAt")) return x;
-    Journal(px.canvas, "DrawTextAt " + Num(x) + " " + Num(y) + " " + Hex(fg) + " " + Hex(bg) + " " + text);
+    if (JournalOn()) Journal(px.canvas, "DrawTextAt " + Num(x) + " " + Num(y) + " " + Hex(fg) + " " + Hex(bg) + " " + text);
     const QFont f = PixelFont();
     const QFontMetrics m(f);
     const QString s = Q(text);
@@ -169,6 +180,8 @@ int DrawTextAt(int x, int y, const Text& text, Colour fg, Colour bg) {
     if (px.opaque) p.fillRect(px.ox + x, px.oy + y, width, m.height(), QColor(Pixel(bg)));
     p.setPen(QColor(Pixel(fg)));
     p.drawText(px.ox + x, px.oy + y + m.ascent(), s);
+    p.end();
+    TakeBits();
     return x + width;
 }
 

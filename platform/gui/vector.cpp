@@ -33,7 +33,12 @@ bool Drawing(const char* what) {
     return false;
 }
 
-void J(const Text& line) { Journal(vc.target, line); }
+// The line is only built while the journal is on: formatting every call costs more than
+// drawing a short line.
+#define J(line)                                          \
+    do {                                                 \
+        if (JournalOn()) Journal(vc.target, (line));     \
+    } while (0)
 
 // Stroking and filling empty the path unless PF_PRESERVE.
 void Consume(int flags) {
@@ -117,6 +122,11 @@ void EndVectorDrawing() {
 
 double VecWidth() { return vc.width; }
 double VecHeight() { return vc.height; }
+
+void VecAntialias(bool on) {
+    J(Text("VecAntialias ") + (on ? "1" : "0"));
+    if (vc.painter) vc.painter->setRenderHint(QPainter::Antialiasing, on);
+}
 
 void VecColour(Colour rgba) {
     J("VecColour " + Hex(rgba));

@@ -63,7 +63,7 @@ TEST_F(EventLoopTest, TimerNumberSelectsSampleOrCountdownAndEveryTimerAsksThePen
 
 TEST_F(EventLoopTest, FullLogTableEndsTheRecordingAndStopsTimer10) {
     logger::isLogging = 1;
-    logger::logRecordCount = app::maxLogRecords;
+    logger::logSampleCount = logger::logRecordCount = app::maxLogRecords;
     pf::ArmWindowTimer(forms::mainWindow, app::LOGGER_TIMER_ID, 5000);
     PostTimer(app::LOGGER_TIMER_ID);
     app::RunEventLoopPass();
@@ -128,13 +128,17 @@ TEST_F(EventLoopTest, ComPeriodBelowOneMsStillTicks) {
     }
 }
 
-TEST_F(EventLoopTest, LoggerTimerShorterThanComPeriodStarvesTheComTick) {
+TEST_F(EventLoopTest, LoggerTicksLeaveTheComPeriodRunning) {
     app::comTimerMs = 100;
     pf::ArmWindowTimer(forms::mainWindow, app::LOGGER_TIMER_ID, 20);
-    for (int pass = 0; pass < 5; ++pass) {
+    int loggerTicks = 0;
+    for (int pass = 0; pass < 20; ++pass) {
         app::RunEventLoopPass();
-        EXPECT_EQ(app::currentTimerId, app::LOGGER_TIMER_ID) << "pass " << pass;
+        if (app::currentTimerId == app::COM_TIMER_ID) break;
+        ++loggerTicks;
     }
+    EXPECT_EQ(app::currentTimerId, app::COM_TIMER_ID) << "the live poll was starved";
+    EXPECT_GE(loggerTicks, 3);
     pf::DisarmWindowTimer(forms::mainWindow, app::LOGGER_TIMER_ID);
 }
 

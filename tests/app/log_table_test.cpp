@@ -1,5 +1,7 @@
 // The log table's re-dimension: contents kept as far as they fit, new records 0, and a
 // request beyond the memory leaves the table exactly as it was.
+#include <fstream>
+
 #include "app/settings.h"
 #include "logger/log_table.h"
 #include "tests/app/shell_fixture.h"
@@ -36,6 +38,40 @@ TEST(LogTable, RequestBeyondTheMemoryFailsAndLeavesTheTableAsItWas) {
     EXPECT_EQ(logger::LogTableSize(), 100);
     EXPECT_EQ(logger::LogSample(5, 7), 2.25f);
     EXPECT_FALSE(logger::ResizeLogTable(-1));
+}
+
+}  // namespace
+
+namespace {
+
+// Resident set of this process in bytes.
+int64_t ResidentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    int64_t size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * 4096;
+}
+
+TEST(LogTable, SizeBeyondTheMachinesLimitIsRefusedAndAnEmptyGiantStaysUntouched) {
+    app::maxLogRecords = 3600;
+    logger::InitLogTables();
+    logger::SetLogSample(2, 3600, 1.5f);
+    EXPECT_EQ(logger::LogTableBytes(), 76 * 3601);
+
+    logger::logTableLimitBytes = 76 * 5001;              // a machine with room for 5000 records
+    EXPECT_TRUE(logger::ResizeLogTable(5000));
+    EXPECT_FALSE(logger::ResizeLogTable(5001));
+    EXPECT_EQ(logger::LogTableSize(), 5000);
+    EXPECT_EQ(logger::LogSample(2, 3600), 1.5f);
+    logger::logTableLimitBytes = 0;
+
+    // 760 MB of zeros cost no resident memory until records are written.
+    const int64_t before = ResidentBytes();
+    ASSERT_TRUE(logger::ResizeLogTable(9999999));
+    EXPECT_LT(ResidentBytes() - before, int64_t(50) << 20);
+    EXPECT_EQ(logger::LogSample(2, 3600), 1.5f);
+    EXPECT_EQ(logger::LogSample(18, 9999999), 0.0f);
+    ASSERT_TRUE(logger::ResizeLogTable(100));
 }
 
 }  // namespace

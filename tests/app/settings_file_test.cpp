@@ -281,18 +281,21 @@ TEST_F(SettingsFileTest, ShortFileReadsMissingFieldsAsZeroOrEmpty) {
     EXPECT_EQ(pf::ControlText(forms::comPortCombo), "/dev/ttyFAKE0") << "the port list's selection stays";
     EXPECT_EQ(pf::ControlState(forms::comCheck), 0);
     EXPECT_EQ(pf::ControlState(forms::comOnStartCheck), 0);
-    EXPECT_EQ(app::injectorRatedFlowMlMin, 0);
-    EXPECT_EQ(app::coilEstimateMaxRpm, 0);
-    EXPECT_EQ(app::coilInductanceMh, 0.0f);
+    // Missing estimate inputs read as 0 and are raised to the lower ends of their ranges.
+    EXPECT_EQ(app::injectorRatedFlowMlMin, 10);
+    EXPECT_EQ(app::coilEstimateMaxRpm, 100);
+    EXPECT_EQ(app::coilInductanceMh, 0.1f);
     EXPECT_EQ(pf::ControlState(forms::showLambda1Check), 0);
     EXPECT_EQ(pf::ControlState(forms::showLambda3Check), 0);
 
     app::SaveProgramSettings();
     Options back = o;
     back.port = "/dev/ttyFAKE0";
-    std::fill(std::begin(back.injector), std::end(back.injector), 0);
-    back.coilRpm = 0;
-    std::fill(std::begin(back.coil), std::end(back.coil), 0.0f);
+    const int32_t lowestInjectorInputs[5] = {10, 100, 10, 1, 1};
+    std::copy(std::begin(lowestInjectorInputs), std::end(lowestInjectorInputs), std::begin(back.injector));
+    back.coilRpm = 100;
+    const float lowestCoilInputs[3] = {1.0f, 0.1f, 0.1f};
+    std::copy(std::begin(lowestCoilInputs), std::end(lowestCoilInputs), std::begin(back.coil));
     std::fill(std::begin(back.lambdaShown), std::end(back.lambdaShown), 0);
     const std::string expected = WholeFile(rects, back).data;
     const std::string actual = ReadAll(FilePath());
@@ -337,8 +340,9 @@ TEST_F(SettingsFileTest, OutOfRangeValuesAreClampedAndTheProgramCanStillBeQuit) 
     o.loggerMs = 50000; o.comMs = 0; o.records = -5; o.zoom = 999999; o.warn = 0; o.resolution = 0;
     o.minRpm = 99999;
     o.printout = std::u16string(120, u'x');
-    o.injector[0] = 0; o.injector[1] = -1;   // estimate inputs are taken as stored
-    o.coil[1] = 0.0f;
+    o.injector[0] = 0; o.injector[1] = -1; o.injector[2] = 5000; o.injector[3] = 301; o.injector[4] = 0;
+    o.coilRpm = 99999;
+    o.coil[0] = nan; o.coil[1] = 0.0f; o.coil[2] = inf;
     WriteAll(FilePath(), WholeFile(rects, o).data);
 
     Load();
@@ -355,9 +359,16 @@ TEST_F(SettingsFileTest, OutOfRangeValuesAreClampedAndTheProgramCanStillBeQuit) 
     EXPECT_EQ(app::powerRunResolution, 1);
     EXPECT_EQ(app::powerRunMinRpm, 2000);
     EXPECT_EQ(pf::TextLength(app::printoutText), 100);
-    EXPECT_EQ(app::injectorRatedFlowMlMin, 0);
-    EXPECT_EQ(app::injectorEstimateMaxRpm, -1);
-    EXPECT_EQ(app::coilResistanceOhm, 0.0f);
+    // Estimate inputs within the test window's field ranges; non-finite floats take their defaults.
+    EXPECT_EQ(app::injectorRatedFlowMlMin, 10);
+    EXPECT_EQ(app::injectorEstimateMaxRpm, 100);
+    EXPECT_EQ(app::cylinderVolumeCcm, 2000);
+    EXPECT_EQ(app::cylinderFillPercent, 300);
+    EXPECT_EQ(app::injectorMaxDutyPercent, 1);
+    EXPECT_EQ(app::coilEstimateMaxRpm, 16000);
+    EXPECT_EQ(app::coilSupplyVolts, 12.0f);
+    EXPECT_EQ(app::coilResistanceOhm, 0.1f);
+    EXPECT_EQ(app::coilInductanceMh, 12.5f);
 
     // F10 and the quit question on the next COM tick end the loop.
     app::quitState = 1;

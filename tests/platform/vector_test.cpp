@@ -145,3 +145,28 @@ TEST(Vector, TextBoxDropsLinesThatDoNotFit) {
     for (int y = int(10 + line + 1); y < 95; ++y)
         for (int x = 0; x < 300; ++x) ASSERT_FALSE(Reddish(img.pixel(x, y))) << x << "," << y;
 }
+
+TEST(Vector, AliasedStrokesHaveNoBlendedPixelsAndEachDrawingStartsAntialiased) {
+    int cv = Canvas(100, 100);
+    auto colours = [cv](bool antialiased) {
+        BeginVectorDrawing(CanvasTarget(cv), UNIT_PIXEL);
+        VecColour(Rgb(255, 255, 255));
+        VecFillAll();
+        if (!antialiased) VecAntialias(false);
+        VecColour(Rgb(255, 0, 0));
+        VecMoveTo(10, 10);
+        VecLineTo(90, 37);   // a slanted line
+        VecStroke(1, 0);
+        EndVectorDrawing();
+        const QImage image = TestCanvasImage(cv);
+        int blended = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x) {
+                const QRgb p = image.pixel(x, y) | 0xFF000000u;
+                blended += p != qRgb(255, 255, 255) && p != qRgb(255, 0, 0);
+            }
+        return blended;
+    };
+    EXPECT_EQ(colours(false), 0);
+    EXPECT_GT(colours(true), 0);   // the next drawing is antialiased again
+}
