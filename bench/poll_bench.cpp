@@ -6,7 +6,17 @@
 //   time (own work plus the busy waits), of the waits and of the whole poll.
 // - BM_AnswerWaitEnd<WaitForLiveAnswer>: the delay from the controller writing the last byte of
 //   a "d" answer to the end of WaitForAnswer; <SpinUntilLiveAnswer> is the same measurement with
-//   a bare count loop, the floor of the pseudo-terminal's delivery.
+//   a bare count loop, the floor of the pseudo-terminal's delivery. Unpaced, the answer arrives
+//   faster than 57600 baud could carry it, and the wait sleeps through the answer's wire time
+//   first, so its figure here is about that time (7.4 ms for "d") less the simulator's latency.
+// Against the simulator paced at the real byte time (57600 8N2, one byte every 0.19 ms), with
+// only the main window open (one "D" per COM tick):
+// - BM_PollCpuShare/<paced>: the polling thread's CPU time as a share of one core while
+//   PollLiveData runs every 100 ms (the thread sleeps between the ticks, as the event loop
+//   idles); counter cpu_share_pct.
+// - BM_PacedAnswerWaitEnd: the delay from the simulator writing the last byte of the "d" answer
+//   to the end of the wait (median_us, p90_us) and the thread's CPU time per exchange (cpu_us),
+//   beside the same figures of the bare count loop (spin_*) in alternate iterations.
 #include <time.h>
 
 #include <algorithm>
@@ -148,6 +158,100 @@ void BM_AnswerWaitEnd(benchmark::State& state) {
 }
 BENCHMARK_TEMPLATE(BM_AnswerWaitEnd, WaitForLiveAnswer)->UseManualTime()->Iterations(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(BM_AnswerWaitEnd, SpinUntilLiveAnswer)->UseManualTime()->Iterations(200)->Unit(benchmark::kMicrosecond);
+
+// Only the main window open, pacing as asked; the link stays identified.
+void PollMainWindowOnly(bool paced) {
+    sim->Command(paced ? "set pace on" : "set pace off");
+    app::isSettingsWindowOpen = 0;
+    app::isExpertWindowOpen = 0;
+    orvlink::learningActive = 0;
+    pf::SetControlState(forms::showLearnedMapCheck, 0);
+}
+
+void SleepUntilNs(int64_t monoNs) {
+    timespec t{};
+    t.tv_sec = time_t(monoNs / 1000000000);
+    t.tv_nsec = long(monoNs % 1000000000);
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) != 0) {
+    }
+}
+
+constexpr int64_t kComTickNs = 100 * 1000000LL;
+
+void BM_PollCpuShare(benchmark::State& state) {
+    if (!Connect()) {
+        state.SkipWithError("no link to the simulator");
+        return;
+    }
+    PollMainWindowOnly(state.range(0) == 1);
+    int64_t cpuTotal = 0, wallTotal = 0;
+    std::vector<double> pollCpuNs;
+    int64_t tick = MonoNs();
+    for (auto _ : state) {
+        int64_t cpu0 = ThreadCpuNs();
+        orvlink::PollLiveData();
+        int64_t cpu = ThreadCpuNs() - cpu0;
+        if (orvlink::linkStatus != orvlink::LINK_OK || orvlink::isIdentified != 1) {
+            state.SkipWithError("poll failed");
+            break;
+        }
+        tick += kComTickNs;
+        SleepUntilNs(tick);
+        state.SetIterationTime(double(cpu) * 1e-9);
+        cpuTotal += cpu;
+        wallTotal += kComTickNs;
+        pollCpuNs.push_back(double(cpu));
+    }
+    if (wallTotal > 0) state.counters["cpu_share_pct"] = 100.0 * double(cpuTotal) / double(wallTotal);
+    state.counters["poll_cpu_median_us"] = Median(pollCpuNs) / 1e3;
+    PollMainWindowOnly(false);
+}
+BENCHMARK(BM_PollCpuShare)->Arg(1)->Arg(0)->UseManualTime()->Iterations(100)->Unit(benchmark::kMicrosecond);
+
+// Delay from the paced simulator's last byte of the "d" answer to the end of the wait. The
+// iterations alternate between WaitForAnswer and the bare count loop (what the wait did before
+// it slept), so both see the same load of the machine.
+void BM_PacedAnswerWaitEnd(benchmark::State& state) {
+    if (!Connect()) {
+        state.SkipWithError("no link to the simulator");
+        return;
+    }
+    PollMainWindowOnly(true);
+    uint8_t data[64];
+    std::vector<double> waitDelays, spinDelays;
+    int64_t waitCpu = 0, spinCpu = 0;
+    bool spin = false;
+    for (auto _ : state) {
+        orvlink::linkStatus = orvlink::LINK_OK;
+        int64_t cpu0 = ThreadCpuNs();
+        orvlink::WriteRequest('D');
+        if (spin) SpinUntilLiveAnswer();
+        else WaitForLiveAnswer();
+        int64_t endNs = MonoNs();
+        (spin ? spinCpu : waitCpu) += ThreadCpuNs() - cpu0;
+        pf::SerialRead(orvlink::controllerSerialPort, data, orvlink::LIVE_ANSWER_BYTES - 1);
+        if (orvlink::linkStatus != orvlink::LINK_OK) {
+            state.SkipWithError("exchange failed");
+            break;
+        }
+        double delayNs = double(endNs - sim->LastTxMonoNs());
+        state.SetIterationTime(delayNs * 1e-9);
+        (spin ? spinDelays : waitDelays).push_back(delayNs);
+        spin = !spin;
+    }
+    auto quantile = [](std::vector<double> v, double q) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[size_t(double(v.size() - 1) * q)] / 1e3;
+    };
+    state.counters["median_us"] = quantile(waitDelays, 0.5);
+    state.counters["p90_us"] = quantile(waitDelays, 0.9);
+    state.counters["cpu_us"] = waitDelays.empty() ? 0.0 : double(waitCpu) / double(waitDelays.size()) / 1e3;
+    state.counters["spin_median_us"] = quantile(spinDelays, 0.5);
+    state.counters["spin_p90_us"] = quantile(spinDelays, 0.9);
+    state.counters["spin_cpu_us"] = spinDelays.empty() ? 0.0 : double(spinCpu) / double(spinDelays.size()) / 1e3;
+    PollMainWindowOnly(false);
+}
+BENCHMARK(BM_PacedAnswerWaitEnd)->UseManualTime()->Iterations(400)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -211,7 +211,7 @@ void ShowLinkTiming() {
 // [SECTION] Expert values
 void ReadExpertValues() {
     if (app::isExpertWindowOpen != 1) return;
-    if (!WriteRequest('P')) return;
+    if (!WriteLivePollRequest('P')) return;
     WaitForAnswer(EXPERT_ANSWER_BYTES, "p");
     if (linkStatus != LINK_OK) return;
     uint8_t data[EXPERT_ANSWER_BYTES - 1] = {};

@@ -26,7 +26,8 @@ extern int32_t accelCorrectionTimerDiff;                   // raw unsigned 16-bi
 // [SECTION] Poll steps (called by PollLiveData)
 void ShowTriggerChecks();   // after a good "d": the four checks, ignition-mode options, tick or cross
 void ShowLinkTiming();      // while the expert window is open: time stamp, poll frequency, clock drift
-void ReadExpertValues();    // while the expert window is open: "P", 35 bytes, the control-value texts
+void ReadExpertValues();    // while the expert window is open: "P", 35 bytes, the control-value texts;
+                            // also after a failed "D" (the poll checked the identification when it began)
 
 // [SECTION] Figures
 // Gap check: ratio = gap / tooth - 1 (as a 32-bit float); passes strictly within

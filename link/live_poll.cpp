@@ -130,6 +130,8 @@ void PollLiveData() {
         ReadLearnedMap();
         FollowLiveEditPoint();
     }
+    // Whatever "D" gave: a wrong echo has cleared isIdentified, but the supervision acts on it
+    // only after the poll.
     ReadSensorVoltages();
     if (app::isExpertWindowOpen == 1) {
         ShowLinkTiming();
@@ -204,7 +206,7 @@ void FollowLiveEditPoint() {
 
 void ReadSensorVoltages() {
     if (app::isSettingsWindowOpen != 1) return;
-    if (!WriteRequest('A')) return;
+    if (!WriteLivePollRequest('A')) return;
     WaitForAnswer(SENSOR_ANSWER_BYTES, "a");
     if (linkStatus != LINK_OK) return;
     uint8_t data[SENSOR_ANSWER_BYTES - 1];

@@ -13,6 +13,7 @@ void ReadLiveValues();       // "D" + WaitForAnswer(41, "d"); on success reads a
 void SamplePowerRun();       // while a power run records
 void ReadLearnedMap();       // "G" while learning and its map display is ticked
 void FollowLiveEditPoint();  // the table in edit follows the engine while its "auto" box is ticked
-void ReadSensorVoltages();   // "A" while the settings window is open
+void ReadSensorVoltages();   // "A" while the settings window is open; also after a failed "D" (the poll
+                             // checked the identification when it began)
 
 }  // namespace orvlink

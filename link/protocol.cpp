@@ -190,6 +190,12 @@ bool WriteRequest(char letter) {
     return true;
 }
 
+bool WriteLivePollRequest(char letter) {
+    if ((letter != 'A' && letter != 'P') || !CanWriteOpenPort()) return false;
+    WriteCommand(letter, 0, nullptr, 0);
+    return true;
+}
+
 bool WriteSetupCommand(const uint8_t setup[429]) {
     if (!CanRequest()) return false;
     WriteCommand('S', SETUP_PAUSE_MS, setup, 429);

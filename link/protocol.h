@@ -118,6 +118,9 @@ bool CanWriteOpenPort();   // port open, no update ("E", "V")
 // write results are ignored. No command but the update's own reaches the port while an update
 // runs. A pause after the letter is taken after the letter has left the PC.
 bool WriteRequest(char letter);           // "I" (CanIdentify) or "D", "A", "P", "G", "L" (CanRequest)
+// "A" or "P" of a live poll: the poll checked CanRequest when it began, and a wrong echo of its
+// "D" (which clears isIdentified inside that wait) does not stop them. Port open, no update.
+bool WriteLivePollRequest(char letter);
 bool WriteSetupCommand(const uint8_t setup[429]);   // "S", 10 ms, 429 bytes
 bool WriteEepromCommand();                // "E", 20 ms
 bool WriteMapPointCommand(int col, int row, int valueUs);          // "K"

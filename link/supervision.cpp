@@ -1,5 +1,6 @@
 #include "link/supervision.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "app/globals.h"
@@ -88,13 +89,16 @@ void WaitForAnswer(int count, const pf::Text& echo) {
     int64_t deadline = pf::TickMs() + ANSWER_WAIT_MS;
     linkStatus = LINK_OK;
     bool over = false;
+    int64_t awakeSinceUs = -1;   // when the count first came within ANSWER_AWAKE_LAST_BYTES
+    bool firstPass = true;
     while (!over) {
         if (pf::TickMs() > deadline) {
             linkStatus = LINK_TIMEOUT;
             over = true;
             app::ShowMessage("Antwort dauert zu lange (" + echo + ")");
         }
-        if (pf::SerialInputCount(controllerSerialPort) == count) {
+        const int waiting = pf::SerialInputCount(controllerSerialPort);
+        if (waiting == count) {
             over = true;
             if (!echo.empty()) {
                 uint8_t b = 0;
@@ -106,6 +110,30 @@ void WaitForAnswer(int count, const pf::Text& echo) {
                 }
             }
         }
+        if (over) break;
+        // The count only grows while bytes arrive, and only reaching count or passing the
+        // deadline ends the wait: sleeping until either one sees what spinning would see.
+        // The last bytes are awaited awake, for a bounded time, because a thread woken on a
+        // busy machine may take longer than a byte's wire time to run again.
+        const int64_t nowUs = pf::TickUs();
+        const int untilTimeoutUs = int(std::max<int64_t>((deadline + 1) * 1000 - nowUs, 1));
+        if (waiting > count) {
+            pf::SerialPause(std::min(untilTimeoutUs, 1000));  // surplus bytes: only the deadline is left
+        } else if (firstPass && waiting == 0 && count - 1 > ANSWER_AWAKE_LAST_BYTES) {
+            // Right after the request no byte of the answer is here: at 57600 baud its bytes
+            // cannot all arrive sooner than their wire time, so sleep through all but the last
+            // two of them without watching (a poll() would wake for every byte).
+            pf::SerialPause(std::min(untilTimeoutUs, (count - 1 - ANSWER_AWAKE_LAST_BYTES) * WIRE_BYTE_US));
+        } else if (count - waiting > ANSWER_AWAKE_LAST_BYTES) {
+            pf::SerialWaitForInput(controllerSerialPort, count - ANSWER_AWAKE_LAST_BYTES, untilTimeoutUs);
+        } else {
+            if (awakeSinceUs < 0) awakeSinceUs = nowUs;
+            if (nowUs - awakeSinceUs > ANSWER_AWAKE_LIMIT_US)
+                pf::SerialWaitForInput(controllerSerialPort, count, untilTimeoutUs);  // a short answer
+            else
+                pf::SerialPause(0);  // awake, but ready threads (the port's driver) may run first
+        }
+        firstPass = false;
     }
     wireWaitTotalNs += std::chrono::duration_cast<std::chrono::nanoseconds>(
                              std::chrono::steady_clock::now() - begun).count();

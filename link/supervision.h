@@ -9,15 +9,22 @@
 namespace orvlink {
 
 constexpr int ANSWER_WAIT_MS = 100;
+// The answer wait sleeps (first for the wire time of the answer, then until more bytes arrive)
+// until this many bytes are missing, then checks without sleeping for at most
+// ANSWER_AWAKE_LIMIT_US, then sleeps to the end.
+constexpr int ANSWER_AWAKE_LAST_BYTES = 1;
+constexpr int ANSWER_AWAKE_LIMIT_US = 300;
+constexpr int WIRE_BYTE_US = 190;   // one byte at 57600 baud, 11 bits (8N2), rounded down
 
 // Time spent waiting for the controller since start, ns (steady clock): every WaitForAnswer
 // and the learned map's fixed pause; the rest of a poll is its own work (poll benchmark).
 extern int64_t wireWaitTotalNs;
 
-// Busy wait (no sleeping, no event loop) until exactly `count` bytes wait at the link's port, at
-// most ANSWER_WAIT_MS. Clears linkStatus first. With a non-empty echo, consumes the first byte
-// and checks it: a wrong echo sets LINK_WRONG_ANSWER and clears isIdentified. A timeout sets
-// LINK_TIMEOUT. Reports "Antwort dauert zu lange (<echo>)" / "unbekannte Antwort (<echo>)".
+// Waits (sleeping between the checks while bytes are missing, never running the event loop)
+// until exactly `count` bytes wait at the link's port, at most ANSWER_WAIT_MS. Clears
+// linkStatus first. With a non-empty echo, consumes the first byte and checks it: a wrong
+// echo sets LINK_WRONG_ANSWER and clears isIdentified. A timeout sets LINK_TIMEOUT. Reports
+// "Antwort dauert zu lange (<echo>)" / "unbekannte Antwort (<echo>)".
 void WaitForAnswer(int count, const pf::Text& echo);
 
 // On every timer event, last: port switch by the "COM" box, identification with "I",

@@ -44,5 +44,11 @@ bool SerialDrain(int port, int timeoutMs);                // waits until every w
 int  SerialRead(int port, void* data, int count);         // never waits; 0..count (0 also for EIO: unplugged)
 int  SerialInputCount(int port);                          // bytes received and not read yet
 int  SerialOutputCount(int port);                         // bytes written and not transmitted yet
+void SerialPause(int microseconds);                       // gives the CPU away for about that long (1..100000 µs;
+                                                          // the kernel may add its timer slack), 0: only to the
+                                                          // threads ready to run; runs no event loop
+void SerialWaitForInput(int port, int count, int maxMicros);   // sleeps until at least count bytes wait or maxMicros
+                                                          // passed (returns at once when they wait already, may
+                                                          // return earlier); runs no event loop
 
 }  // namespace pf

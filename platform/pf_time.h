@@ -19,6 +19,7 @@ int YearOf(int64_t s);  int MonthOf(int64_t s);  int DayOf(int64_t s);
 int HourOf(int64_t s);  int MinuteOf(int64_t s); int SecondOf(int64_t s);
 
 int64_t TickMs();                            // monotonic ms (steady clock), 0 at the first call / InitPlatform
+int64_t TickUs();                            // the same counter in µs: TickMs() == TickUs() / 1000
 void    StartTickCounter();                  // makes "now" tick 0 (InitPlatform calls it)
 int     RandomUpTo(int maximum);             // 0..maximum inclusive, seeded once from the system
 

@@ -20,7 +20,7 @@ void HideWindow(int window);
 bool IsWindowShown(int window);
 void CentreWindow(int window);                    // on the primary screen; also for hidden windows
 void ActivateWindow(int window);                  // raise + make active (shows it if hidden)
-void SetWindowOnTop(int window, bool onTop);
+void SetWindowOnTop(int window, bool onTop);     // a shown window stays shown, with the same native window
 void SetWindowTitle(int window, const Text& title);
 Text WindowTitle(int window);
 void SetWindowName(int window, const Text& name); // Qt object name, for tests and tools

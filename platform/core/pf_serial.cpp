@@ -4,9 +4,11 @@
 #include <fcntl.h>
 #include <linux/serial.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -230,6 +232,47 @@ int SerialInputCount(int port) {
     int n = 0;
     if (!p || ::ioctl(p->fd, FIONREAD, &n) != 0 || n < 0) return 0;
     return n;
+}
+
+void SerialPause(int microseconds) {
+    if (microseconds <= 0) {
+        ::sched_yield();
+        return;
+    }
+    const int us = std::min(microseconds, 100000);
+    timespec t{0, long(us) * 1000};
+    ::nanosleep(&t, nullptr);   // an interrupted pause is just shorter
+}
+
+// In raw mode with VTIME 0 the tty reports the port readable only once VMIN bytes wait, so
+// poll() sleeps through a partly received answer. VMIN is set for the poll only: outside it
+// the port keeps the settings it was opened with.
+void SerialWaitForInput(int port, int count, int maxMicros) {
+    constexpr int kSliceUs = 100;   // when poll() cannot wait for the whole count
+    if (maxMicros <= 0) return;
+    OpenPort* p = Find(port);
+    if (!p) {
+        SerialPause(std::min(maxMicros, kSliceUs));
+        return;
+    }
+    if (SerialInputCount(port) >= count) return;
+    termios opened {};
+    bool minimumSet = false;
+    if (::tcgetattr(p->fd, &opened) == 0) {
+        termios waiting = opened;
+        waiting.c_cc[VMIN] = cc_t(std::clamp(count, 1, 255));   // VMIN is one byte
+        waiting.c_cc[VTIME] = 0;
+        minimumSet = ::tcsetattr(p->fd, TCSANOW, &waiting) == 0;
+    }
+    pollfd fd {p->fd, POLLIN, 0};
+    timespec limit {maxMicros / 1000000, long(maxMicros % 1000000) * 1000};
+    const int ready = ::ppoll(&fd, 1, &limit, nullptr);
+    if (minimumSet) ::tcsetattr(p->fd, TCSANOW, &opened);
+    if (ready > 0 && SerialInputCount(port) < count) {
+        // Readable before the count is complete (more than 255 bytes wanted, a hang-up, or a
+        // tty that ignores VMIN in poll): fall back to a short pause.
+        SerialPause(std::min(maxMicros, kSliceUs));
+    }
 }
 
 int SerialOutputCount(int port) {

@@ -177,6 +177,11 @@ int64_t TickMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - tickStart).count();
 }
 
+int64_t TickUs() {
+    StartTickCounter();
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - tickStart).count();
+}
+
 int RandomUpTo(int maximum) {
     if (maximum <= 0) return 0;
     static std::mt19937 generator{std::random_device{}()};

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QPalette>
 #include <QScreen>
+#include <QWindow>
 #include <QWindowStateChangeEvent>
 
 #include "platform/gui/gui_internal.h"
@@ -178,9 +179,18 @@ void ActivateWindow(int window) {
 void SetWindowOnTop(int window, bool onTop) {
     WindowEntry* w = WindowAt(window);
     if (!w) return;
-    const bool shown = w->widget->isVisible();
-    w->widget->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);   // hides the window
-    if (shown) w->widget->show();
+    QWidget* q = w->widget;
+    Qt::WindowFlags flags = q->windowFlags();
+    flags.setFlag(Qt::WindowStaysOnTopHint, onTop);
+    if (flags == q->windowFlags()) return;
+    if (QWindow* native = q->windowHandle()) {
+        // QWidget::setWindowFlags would hide the window and give it a new native one (it
+        // flickers on X11): tell the existing native window instead, which stays mapped.
+        q->overrideWindowFlags(flags);
+        native->setFlags(flags);
+    } else {
+        q->setWindowFlags(flags);   // no native window yet: nothing to hide
+    }
 }
 
 void SetWindowTitle(int window, const Text& title) {

@@ -326,3 +326,47 @@ TEST_F(LinkFixture, AutoReadAfterIdentificationAndQuitQuestionLast) {
     EXPECT_EQ(boxes.back().title, "Beenden?");
     EXPECT_EQ(boxes.back().text, "Ist das Setup gespeichert?\rIst das Setup in der ORV im EEPROM?\r\rJetzt beenden?");
 }
+
+// The answer wait sleeps while bytes are missing: answers at the real byte time, answers in
+// two pieces and answers that stop short all end as a wait that watches every count would.
+TEST_F(LinkFixture, AnswerWaitEndsAtTheCountHoweverTheBytesCome) {
+    ASSERT_EQ(sim.Command("set pace on"), "OK");
+    ASSERT_TRUE(Connect());
+    app::isSettingsWindowOpen = 1;
+    app::isExpertWindowOpen = 1;
+    struct Case { const char* fault; int status; const char* report; };
+    const Case cases[] = {
+        {"fault D none", LINK_OK, nullptr},
+        {"fault D split=20@30", LINK_OK, nullptr},          // 20 bytes, the other 21 30 ms later
+        {"fault D split=40@30", LINK_OK, nullptr},          // the last byte alone, late
+        {"fault D short=40", LINK_TIMEOUT, "Antwort dauert zu lange (d)"},  // the last byte never comes
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        ASSERT_EQ(sim.Command(c.fault), "OK");
+        MarkMessages();
+        int64_t t0 = pf::TickMs();
+        WriteRequest('D');
+        WaitForAnswer(LIVE_ANSWER_BYTES, "d");
+        int64_t took = pf::TickMs() - t0;
+        EXPECT_EQ(linkStatus, c.status);
+        if (c.report) {
+            EXPECT_GE(took, ANSWER_WAIT_MS);
+            EXPECT_LT(took, ANSWER_WAIT_MS + 20);
+            EXPECT_EQ(Messages(), std::vector<std::string>{c.report});
+        } else {
+            EXPECT_EQ(pf::SerialInputCount(controllerSerialPort), LIVE_ANSWER_BYTES - 1);
+            EXPECT_TRUE(Messages().empty());
+        }
+        pf::SleepMs(20);
+        uint8_t sink[64];
+        while (pf::SerialRead(controllerSerialPort, sink, sizeof sink) > 0) {
+        }
+    }
+    // A whole poll at the real byte time: "D", "A" and "P" all good.
+    PollLiveData();
+    EXPECT_EQ(linkStatus, LINK_OK);
+    EXPECT_EQ(pf::ControlText(forms::engineTempVoltsText), "1.00");
+    app::isSettingsWindowOpen = 0;
+    app::isExpertWindowOpen = 0;
+}

@@ -273,3 +273,52 @@ TEST_F(LinkFixture, RequestsOfATickFollowTheOpenWindowsAndLearning) {
     app::isExpertWindowOpen = 0;
     learningActive = 0;
 }
+
+// A failed "D" is followed by "A" and "P" all the same; a wrong echo has dropped the
+// identification, so the supervision of the same timer event identifies again after them.
+TEST_F(LinkFixture, FailedLiveAnswerStillAsksAAndPThenTheSupervisionActs) {
+    const std::vector<std::string> identified{"von ORV gelesen:", "- Gerät: ORV3-Zyl-Pro", "- HW:    1.2",
+                                              "- SW:    2.5",     "- BL:    1.0",           "ORV wurde identifiziert"};
+    struct Case { const char* fault; const char* letters; std::vector<std::string> reports; const char* volts; };
+    std::vector<Case> cases = {
+        // The 40 data bytes after the wrong echo stay waiting, so "a" and "p" never come to
+        // exactly their count: both time out, and the identification empties the input.
+        {"fault D echo=78", "DAPI",
+         {"unbekannte Antwort (d)", "Antwort dauert zu lange (a)", "Antwort dauert zu lange (p)"}, "1.00"},
+        // A silent "D" leaves the input empty: "a" and "p" are good and their waits clear the status.
+        {"fault D silent", "DAP", {"Antwort dauert zu lange (d)"}, "0.50"},
+    };
+    cases[0].reports.insert(cases[0].reports.end(), identified.begin(), identified.end());
+    ASSERT_TRUE(Connect());
+    app::isSettingsWindowOpen = 1;
+    app::isExpertWindowOpen = 1;
+    app::currentTimerId = app::COM_TIMER_ID;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        sim.Command("set live rpm=1111");
+        PollLiveData();
+        ASSERT_EQ(rpm, 1111);
+        ASSERT_EQ(pf::ControlText(forms::engineTempVoltsText), "1.00");
+        ASSERT_EQ(sim.Command("set live rpm=2222"), "OK");
+        ASSERT_EQ(sim.Command("set sensors 1024 1229 410"), "OK");
+        ASSERT_EQ(sim.Command(c.fault), "OK");
+        pf::SleepMs(20);
+        sim.ClearReceived();
+        MarkMessages();
+
+        app::RunTimerJobs();
+
+        pf::SleepMs(20);
+        std::string letters;
+        for (const auto& b : sim.ReceivedBytes()) letters += char(b.value);
+        EXPECT_EQ(letters, c.letters);
+        EXPECT_EQ(Messages(), c.reports);
+        EXPECT_EQ(rpm, 1111);                        // no live value from the failed "D"
+        EXPECT_EQ(pf::ControlText(forms::engineTempVoltsText), c.volts);
+        EXPECT_EQ(isIdentified, 1);
+        EXPECT_EQ(linkStatus, LINK_OK);
+        ASSERT_EQ(sim.Command("set sensors 2048 1229 410"), "OK");
+    }
+    app::isSettingsWindowOpen = 0;
+    app::isExpertWindowOpen = 0;
+}

@@ -158,6 +158,54 @@ TEST_F(SerialPty, WrittenLetterIsOnTheWireBeforeThePause) {
     EXPECT_FALSE(SerialDrain(port, 10));
 }
 
+// The answer wait sleeps here: until the whole count waits (however it arrives), or the time.
+TEST_F(SerialPty, WaitForInputSleepsUntilTheCountOrTheTime) {
+    int port = SerialOpen(path, SerialSettings{});
+    ASSERT_NE(port, 0);
+
+    // Nothing arrives: one call sleeps the whole time.
+    int64_t t0 = TickUs();
+    SerialWaitForInput(port, 5, 20000);
+    EXPECT_GE(TickUs() - t0, 19000);
+    EXPECT_LT(TickUs() - t0, 80000);
+
+    // Half an answer, then the rest 30 ms later: a handful of calls, not a spin.
+    std::thread peer([this] {
+        MasterWrite(10, 'a');
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        MasterWrite(10, 'b');
+    });
+    t0 = TickUs();
+    int calls = 0;
+    while (SerialInputCount(port) < 20 && TickUs() - t0 < 1000000) {
+        SerialWaitForInput(port, 20, 1000000);
+        ++calls;
+    }
+    peer.join();
+    EXPECT_EQ(SerialInputCount(port), 20);
+    EXPECT_GE(TickUs() - t0, 29000);
+    EXPECT_LE(calls, 5);
+
+    // Counts beyond one termios byte (the 430-byte setup answer) end too; reads stay
+    // non-blocking after a wait.
+    unsigned char sink[512];
+    EXPECT_EQ(SerialRead(port, sink, sizeof sink), 20);
+    MasterWrite(430, 'S');
+    t0 = TickUs();
+    while (SerialInputCount(port) < 430 && TickUs() - t0 < 1000000) SerialWaitForInput(port, 430, 1000000);
+    EXPECT_EQ(SerialInputCount(port), 430);
+    int got = 0;
+    for (int n; got < 430 && (n = SerialRead(port, sink, sizeof sink)) > 0;) got += n;
+    EXPECT_EQ(got, 430);
+    termios t{};
+    ASSERT_EQ(tcgetattr(holder, &t), 0);
+    EXPECT_EQ(t.c_cc[VMIN], 0);   // the settings of the open, outside the wait
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(SerialRead(port, sink, 8), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(5));
+    SerialClose(port);
+}
+
 TEST_F(SerialPty, TerminalProbeChangesNoSettings) {
     termios before{};
     tcgetattr(holder, &before);

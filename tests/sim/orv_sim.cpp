@@ -410,6 +410,7 @@ struct OrvSim::State {
     size_t txQueued = 0;
     double nextPaced = 0;
     bool txBlocked = false;
+    int64_t lastTxNs = 0;    // CLOCK_MONOTONIC after the last successful write
 
     // Termios and opens of the slave.
     bool termiosArm = true;
@@ -454,6 +455,7 @@ struct OrvSim::State {
                     if (!txBlocked) DropTx(c, errno);
                     return;
                 }
+                lastTxNs = MonoNs();
                 nextPaced = std::max(t, now - kByteMs) + kByteMs;
                 c.bytes.erase(c.bytes.begin());
                 --txQueued;
@@ -467,6 +469,7 @@ struct OrvSim::State {
                     if (!txBlocked) DropTx(c, errno);
                     return;
                 }
+                lastTxNs = MonoNs();
                 txQueued -= size_t(n);
                 if (size_t(n) < c.bytes.size()) {
                     c.bytes.erase(c.bytes.begin(), c.bytes.begin() + n);
@@ -1517,6 +1520,11 @@ std::string OrvSim::ModeName() const {
 }
 
 double OrvSim::NowMs() const { return s_->Now(); }
+
+int64_t OrvSim::LastTxMonoNs() const {
+    std::lock_guard<std::mutex> lk(s_->mu);
+    return s_->lastTxNs;
+}
 
 std::string OrvSim::CommandHelp() {
     return

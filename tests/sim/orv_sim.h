@@ -189,6 +189,8 @@ public:
     uint16_t RestartCount() const;
     std::string ModeName() const;           // app, restarting, entering-bl, bl-wait, ...
     double NowMs() const;                   // simulator clock
+    int64_t LastTxMonoNs() const;           // CLOCK_MONOTONIC ns right after the last write
+                                            // to the wire (with pacing: the last byte's)
 
     static Setup DefaultSetup();
     static std::array<uint8_t, kLiveSize> DefaultLive();   // deviceTime bytes 0
