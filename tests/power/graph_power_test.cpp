@@ -32,6 +32,7 @@ protected:
         app::InitGlobals();
         app::OpenAllWindows();
         power::ResetPowerMeasurement();
+        power::powerGraphCursorRpm = 0;             // kept by the reset; tests share the process
         for (int c : {forms::showPowerCheck, forms::showTorqueCheck}) pf::SetControlState(c, 1);
     }
 

@@ -30,6 +30,7 @@ protected:
         app::InitGlobals();
         app::OpenAllWindows();
         power::ResetPowerMeasurement();
+        power::powerGraphCursorRpm = 0;             // kept by the reset; tests share the process
         orvlink::limiterRpm = 10;
         pf::SetControlState(forms::showRpmOption, 1);
         pf::SetControlState(forms::showMeasurementOption, 0);

@@ -28,6 +28,7 @@ protected:
         app::InitGlobals();
         app::OpenAllWindows();
         power::ResetPowerMeasurement();
+        power::powerGraphCursorRpm = 0;             // kept by the reset; tests share the process
         window = forms::powerComparisonWindow;
         app::isPowerComparisonWindowOpen = 1;
         pf::ShowWindow(window);
