@@ -139,15 +139,24 @@ void PollLiveData() {
 
 void ReadLiveValues() { ReadLiveAnswer(); }
 
+// Device counter of the current power run's first sample (10 µs units).
+static uint32_t powerRunFirstSample10us = 0;
+
 void SamplePowerRun() {
     if (power::isPowerRecording != 1) return;
     if (power::powerRunDecimationCounter >= app::powerRunResolution) {
-        float t = float(deviceTime10us / 100.0);
         power::powerRunDecimationCounter = 0;
+        // A run stores at most 700 samples, whatever the countdown did.
+        if (power::powerRunSampleCount < 0 || power::powerRunSampleCount >= power::POWER_RUN_MAX_SAMPLES) return;
         int n = ++power::powerRunSampleCount;
-        if (n < 1 || n > power::POWER_RUN_MAX_SAMPLES) return;  // the countdown ends the run at 700
-        if (n == 1) powerRunFirstSampleMs = t;
-        power::powerRunSamples[1][n] = t - powerRunFirstSampleMs;
+        const uint32_t counter = uint32_t(deviceTime10us);
+        if (n == 1) {
+            powerRunFirstSample10us = counter;
+            powerRunFirstSampleMs = float(deviceTime10us / 100.0);
+        }
+        // The difference of the raw counters, unsigned 32-bit, before it becomes a float: exact
+        // across the counter's wrap and after hours of controller uptime.
+        power::powerRunSamples[1][n] = float(double(uint32_t(counter - powerRunFirstSample10us)) / 100.0);
         power::powerRunSamples[2][n] = rpmClamped > 300 ? float(rpmClamped) : 0.0f;
     } else {
         power::powerRunDecimationCounter += 1;

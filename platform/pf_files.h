@@ -7,6 +7,7 @@
 // the file is completed with zero bytes.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -50,7 +51,9 @@ void    FileWriteBytes(int file, const void* data, int count);
 // [SECTION] text lines
 // A line ends at LF, CR, CR LF (one end) or NUL; in UTF-16LE at the units 0x000A, 0x000D (+0x000A),
 // 0x0000. Invalid bytes and lone surrogates read as U+FFFD.
-Text    FileReadLine(int file, int encoding);                     // past the end -> ""
+// maxUnits: at most that many bytes (UTF-8) or 16-bit units (UTF-16LE) are taken; the rest of
+// a longer line is read and dropped, so the next call starts at the next line.
+Text    FileReadLine(int file, int encoding, int maxUnits = INT_MAX);   // past the end -> ""
 void    FileWriteLine(int file, const Text& text, int encoding);  // text + LF in that encoding (0A or 0A 00), no BOM
 void    FileWriteText(int file, const Text& text, int encoding);  // no line end
 

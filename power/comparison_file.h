@@ -38,9 +38,7 @@ constexpr int POWER_FILE_COMMENT_LINE = 8;
 constexpr int POWER_FILE_FIRST_SAMPLE_LINE = 26;   // sample 1; sample 700 on line 725
 constexpr int POWER_FILE_SYSTEM_LINE = 728;        // measuring system, then the EWG, DIN and drag flags
 constexpr int POWER_FILE_FIRST_BIN_LINE = 734;     // bin 1; bin 320 on line 1053
-constexpr int POWER_FILE_MAX_LINE_UNITS = 1024;
-// The most the reader takes of any file: every line at its longest with a CR LF end.
-constexpr int64_t POWER_FILE_MAX_READ_BYTES = int64_t(POWER_FILE_LINES) * (2 * POWER_FILE_MAX_LINE_UNITS + 4);
+constexpr int POWER_FILE_MAX_LINE_UNITS = 1024;   // bytes (UTF-8) or 16-bit units (UTF-16LE) kept of a line
 
 // [SECTION] Procedures (window buttons "Sichern" and "Laden")
 void SavePowerComparisonFile();
@@ -59,9 +57,9 @@ void SetPowerFileClock(PowerFileClock clock);
 bool HasPowerFileExtension(const pf::Text& path);
 pf::Text WithPowerFileExtension(const pf::Text& path);
 
-// Lines 1..lastLine of a file's bytes as the reader sees them (UTF-8 text without line ends);
-// element 0 is unused.
-std::vector<pf::Text> ParsePowerFileLines(const uint8_t* data, int64_t size, int lastLine);
+// Lines 1..lastLine of a file as the reader sees them (UTF-8 text without line ends) into
+// `lines` (element 0 unused); false when the file cannot be opened or read.
+bool ReadPowerFileLines(const pf::Text& path, int lastLine, std::vector<pf::Text>& lines);
 // Comma-separated field of a line, numbered from 1; "" when the line has fewer fields.
 pf::Text PowerFileField(const pf::Text& line, int field);
 

@@ -248,11 +248,12 @@ static Text SanitisedUtf8(const Text& raw) {
     return out;
 }
 
-Text FileReadLine(int file, int encoding) {
+Text FileReadLine(int file, int encoding, int maxUnits) {
     OpenFile* f = Find(file);
     if (!f) return {};
     if (encoding == ENC_UTF16LE) {
         Text out;
+        int units = 0;
         auto nextUnit = [f]() -> int {
             int lo = NextByte(f);
             if (lo < 0) return -1;
@@ -267,10 +268,12 @@ Text FileReadLine(int file, int encoding) {
                 if (nextUnit() != 0x000A) f->pos = mark;
                 break;
             }
+            if (units++ >= maxUnits) continue;
             if (unit >= 0xD800 && unit <= 0xDBFF) {
                 int64_t mark = f->pos;
                 int low = nextUnit();
                 if (low >= 0xDC00 && low <= 0xDFFF) {
+                    ++units;
                     AppendUtf8(out, 0x10000 + ((uint32_t(unit) - 0xD800) << 10) + (uint32_t(low) - 0xDC00));
                 } else {
                     AppendUtf8(out, 0xFFFD);
@@ -291,7 +294,7 @@ Text FileReadLine(int file, int encoding) {
             if (NextByte(f) != '\n') f->pos = mark;
             break;
         }
-        raw += char(b);
+        if (int(raw.size()) < maxUnits) raw += char(b);
     }
     return SanitisedUtf8(raw);
 }
