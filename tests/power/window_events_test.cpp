@@ -1,6 +1,6 @@
 // Power comparison window events through the event loop: parameter validation on Return and
 // on any focus loss, the options (EWG and DIN exclude each other), F11/F12 and the buttons,
-// the description, the graph cursor by wheel and click, close.
+// the description, the graph cursor by wheel and click, the load/save/print buttons, close.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -242,6 +242,26 @@ TEST_F(PowerWindowTest, CursorClickUsesA64BitProductAndWaitsForALaidOutGraph) {
     Post(pf::EV_CONTROL, forms::powerGraphCanvas, pf::SUB_LEFT_CLICK, 0, 200);
     EXPECT_EQ(power::powerGraphCursorRpm, 77);
     EXPECT_FALSE(GraphDrawn());
+}
+
+TEST_F(PowerWindowTest, LoadSaveAndPrintButtonsOpenTheirDialogs) {
+    pf::TestAnswerFile("Leistungsvergleichsdatei laden", "");
+    pf::TestAnswerFile("Leistungsvergleichsdatei laden", "");
+    pf::TestAnswerFile("Leistungsvergleichsdatei laden", "");
+    pf::TestAnswerFile("Leistungsvergleich speichern", "");
+    pf::TestAnswerPrint(false);
+    for (int button : {forms::powerLoadButton, forms::curve2LoadButton, forms::curve3LoadButton}) {
+        pf::TestStartJournal();
+        Click(button);
+        EXPECT_TRUE(GraphDrawn()) << pf::ControlName(button);       // redrawn also after a cancelled dialog
+    }
+    Click(forms::powerSaveButton);
+    Click(forms::powerPrintButton);
+    std::vector<std::string> kinds;
+    for (const pf::ModalRecord& r : pf::TestModalLog()) kinds.push_back(r.kind);
+    EXPECT_EQ(kinds, (std::vector<std::string>{"open", "open", "open", "save", "print"}));
+    EXPECT_EQ(pf::ControlText(forms::statusText), "Drucken abgebrochen");
+    EXPECT_EQ(pf::TestPendingAnswers(), 0);
 }
 
 TEST_F(PowerWindowTest, ClosingDuringARecordingHidesTheWindowAndTheRunGoesOn) {
