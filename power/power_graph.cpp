@@ -71,10 +71,22 @@ void Line(double x1, double y1, double x2, double y2) {
     pf::VecLineTo(Coord(x2), Coord(y2));
 }
 
+// A graph text on one line: a text wider than its box widens the box, which keeps its
+// aligned edge, instead of wrapping away its end.
+void Label(double x, double y, double w, double h, const pf::Text& text, int align) {
+    const double textWidth = pf::VecTextWidth(text) + 1;
+    if (textWidth > w) {
+        if (align == pf::AL_RIGHT) x += w - textWidth;
+        else if (align == pf::AL_CENTRE) x += (w - textWidth) / 2;
+        w = textWidth;
+    }
+    pf::VecTextBox(x, y, w, h, text, align);
+}
+
 // Text box of 40 x 16 turned to read upwards, its corner at (x, y).
 void UpwardLabel(double x, double y, const pf::Text& text) {
     pf::VecRotateAbout(x, y, -90);
-    pf::VecTextBox(x, y, 40, 16, text, pf::AL_RIGHT);
+    Label(x, y, 40, 16, text, pf::AL_RIGHT);
     pf::VecResetTransform();
 }
 
@@ -139,7 +151,6 @@ void DrawPowerGraph(int target) {
     if (!Ticked(forms::showMeasurementOption)) return;
     const bool withRaw = Ticked(forms::showRawValuesCheck);
     const PowerGraphScales s = ComputePowerGraphScales(withRaw, app::powerRunMinRpm);
-    powerMaxRpm = s.maxRpm;
 
     double left, top, width, height;
     if (target == POWER_GRAPH_CANVAS) {
@@ -161,6 +172,7 @@ void DrawPowerGraph(int target) {
     } else {
         return;
     }
+    powerMaxRpm = s.maxRpm;
     pf::VecColour(kBlack);
     pf::VecFont(app::gadgetFont, kFontSize);
 
@@ -174,7 +186,7 @@ void DrawPowerGraph(int target) {
     Line(left, top - 20, left, top + height);
     Line(left, y0, left + width, y0);
     pf::VecStroke(1, 0);
-    pf::VecTextBox(left - 40, top - 40, 80, 16, "P[kW M[Nm]]", pf::AL_CENTRE);
+    Label(left - 40, top - 40, 80, 16, "P[kW M[Nm]]", pf::AL_CENTRE);
 
     // Upper value scale: 35 units apart upwards from the zero line.
     const double upper = height * pMax / span;
@@ -185,8 +197,8 @@ void DrawPowerGraph(int target) {
         const double y = top + upper * (t - double(i)) / t;
         Line(left - 5, y, left + 5, y);
         pf::VecStroke(1, 0);
-        pf::VecTextBox(0, y - 7, left - 10, 16, OneDecimal(pMax * double(i) / t), pf::AL_RIGHT);
-        if (i > 0) pf::VecTextBox(left + 10, y - 7, left - 10, 16, OneDecimal(pMax / f * double(i) / t), pf::AL_LEFT);
+        Label(0, y - 7, left - 10, 16, OneDecimal(pMax * double(i) / t), pf::AL_RIGHT);
+        if (i > 0) Label(left + 10, y - 7, left - 10, 16, OneDecimal(pMax / f * double(i) / t), pf::AL_LEFT);
         Line(left + 50, y, left + width, y);
         pf::VecStrokeDotted(1, 5, 0);
     }
@@ -199,14 +211,14 @@ void DrawPowerGraph(int target) {
         const double y = top + height - (height * pMin / span / t) * (double(i) - t);
         Line(left - 5, y, left, y);
         pf::VecStroke(1, 0);
-        pf::VecTextBox(0, y - 7, left - 10, 16, OneDecimal(pMin * double(i) / t), pf::AL_RIGHT);
-        if (i > 0) pf::VecTextBox(left + 10, y - 7, left - 10, 16, OneDecimal(pMin / f * double(i) / t), pf::AL_LEFT);
+        Label(0, y - 7, left - 10, 16, OneDecimal(pMin * double(i) / t), pf::AL_RIGHT);
+        if (i > 0) Label(left + 10, y - 7, left - 10, 16, OneDecimal(pMin / f * double(i) / t), pf::AL_LEFT);
         Line(left + 50, y, left + width, y);
         pf::VecStrokeDotted(1, 5, 0);
     }
 
     // Engine-speed scale: 30 units apart; the axis end itself gets no tick.
-    pf::VecTextBox(left + width + 5, y0 - 7, 80, 16, "n [Umin]", pf::AL_LEFT);
+    Label(left + width + 5, y0 - 7, 80, 16, "n [Umin]", pf::AL_LEFT);
     const double u = width / kRpmTickStep;
     const int64_t rpmTicks = pf::RoundHalfEven(u - 1);
     for (int64_t i = 1; i <= rpmTicks; ++i) {
@@ -300,17 +312,17 @@ void DrawRpmTimeGraph() {
 
     Line(left, 20, left, bottom);
     Line(left, bottom, left + width, bottom);
-    pf::VecTextBox(left - 20, 0, 50, 16, "n [Umin]", pf::AL_LEFT);
+    Label(left - 20, 0, 50, 16, "n [Umin]", pf::AL_LEFT);
 
     const double v = height / kRpmTickStep;
     const int64_t rpmTicks = pf::RoundHalfEven(v - 1);
     for (int64_t i = 0; i <= rpmTicks; ++i) {
         const double y = top + height * (v - double(i)) / v;
         Line(left - 5, y, left, y);
-        pf::VecTextBox(0, y - 7, left - 10, 16, Whole(double(rpmGraphTopRpm) * double(i) / v), pf::AL_RIGHT);
+        Label(0, y - 7, left - 10, 16, Whole(double(rpmGraphTopRpm) * double(i) / v), pf::AL_RIGHT);
     }
 
-    pf::VecTextBox(left + width + 10, bottom - 7, 40, 16, "t [s]", pf::AL_LEFT);
+    Label(left + width + 10, bottom - 7, 40, 16, "t [s]", pf::AL_LEFT);
     const double w = width / kTimeTickStep;
     const int64_t timeTicks = pf::RoundHalfEven(w - 1);
     const double maxSeconds = double(powerRunMaxTimeMs / 1000);

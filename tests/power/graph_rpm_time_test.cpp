@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <QImage>
 #include <gtest/gtest.h>
 
 #include "app/event_loop.h"
@@ -81,6 +82,13 @@ TEST_F(RpmTimeGraphTest, StartUpScales) {
     EXPECT_EQ(xs.front(), 50);
     EXPECT_EQ(xs.back(), 650);
     ASSERT_NE(powertest::FindBox(d, "n [Umin]"), nullptr);
+    // The title is wider than its 50-pixel box: it stays on one line instead of wrapping
+    // "[Umin]" away, so ink lies right of the box's first 20 pixels.
+    const QImage image = pf::TestCanvasImage(forms::powerGraphCanvas);
+    int ink = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 52; x < 90; ++x) ink += qGray(image.pixel(x, y)) < 100;
+    EXPECT_GT(ink, 10);
     EXPECT_EQ(powertest::FindBox(d, "t [s]")->x, 50 + 675 + 10);
     EXPECT_TRUE(SegmentColours(d).empty());
 }
