@@ -109,6 +109,18 @@ TEST_F(PowerRunRoad, RampFromF11ToF12ThenCursorAndPrintout) {
     EXPECT_EQ(power::powerGraphCursorRpm, expected);
     EXPECT_EQ(pf::ControlText(forms::cursorRpmText), pf::FormatWhole(expected));
     EXPECT_NEAR(pf::ReadDecimal(pf::ControlText(forms::curve1TorqueText)), 104.7, 104.7 * 0.15);
+    pf::TestWheel(forms::powerGraphCanvas, 1, pf::MOD_SHIFT);
+    Handle();
+    EXPECT_EQ(power::powerGraphCursorRpm, expected + 10);
+    pf::TestWheel(forms::powerGraphCanvas, -1);
+    Handle();
+    EXPECT_EQ(power::powerGraphCursorRpm, expected + 9);
+
+    // Leaving a field with Tab validates all ten and evaluates again: 600 hPa becomes 700.
+    Retype(window, forms::airPressureField, "600");
+    Key(window, Qt::Key_Tab);
+    EXPECT_EQ(pf::ControlText(forms::airPressureField), "700");
+    EXPECT_EQ(power::powerRunParameters.airPressureHpa, 700);
     Shot(window, "power-window-after-run");
 
     // The printed page, to a PDF file.
