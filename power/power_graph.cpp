@@ -45,7 +45,7 @@ constexpr double kCoordLimit = 1.0e6;
 
 bool Ticked(int control) { return control != 0 && pf::ControlState(control) == 1; }
 
-double Coord(double v) { return std::clamp(v, -kCoordLimit, kCoordLimit); }
+double Coord(double v) { return std::isnan(v) ? 0.0 : std::clamp(v, -kCoordLimit, kCoordLimit); }
 
 // Nearest integer, halves to even, of a value first brought into the 32-bit range.
 int32_t RoundToInt32(double v) {
@@ -111,7 +111,8 @@ struct Polyline {
 PowerGraphScales ComputePowerGraphScales(bool withRaw, int32_t minRpm) {
     PowerGraphScales s{1000, 10, 0, 10, 0, 10, 1};
     auto take = [&s](float rpm, float torque, float power) {
-        if (std::isfinite(rpm) && rpm > float(s.maxRpm)) s.maxRpm = RoundToInt32(rpm);
+        if (!std::isfinite(rpm)) return;        // no place on the axis: the point counts for nothing
+        if (rpm > float(s.maxRpm)) s.maxRpm = RoundToInt32(rpm);
         if (std::isfinite(torque)) {
             if (torque > s.mMax) s.mMax = torque;
             if (torque < s.mMin) s.mMin = torque;

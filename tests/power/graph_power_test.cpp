@@ -188,7 +188,8 @@ TEST_F(PowerGraphTest, NonFiniteValuesStayOutOfScalesAndBreakTheLines) {
     SetBins(1, 11, 60, 40, 20);
     power::powerCurves[1][3][30] = nan;            // power line breaks at bin 30
     power::powerCurves[1][2][31] = inf;            // torque line breaks at bin 31
-    power::powerCurves[1][1][40] = inf;            // a bin at no speed: both lines break there
+    power::powerCurves[1][1][40] = inf;            // a bin at no speed: both lines break there,
+    power::powerCurves[1][2][40] = 500;            // and its values count for no scale
     power::powerCurves[2][1][20] = 1000;
     power::powerCurves[2][3][20] = -inf;
     power::powerRunSamples[2][1] = 2000; power::powerRunSamples[4][1] = nan; power::powerRunSamples[5][1] = inf;
