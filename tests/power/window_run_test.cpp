@@ -31,6 +31,8 @@ protected:
         if (shots.empty()) return;
         pf::SleepMs(50);                               // lets the toolkit paint the latest canvases
         EXPECT_TRUE(pf::TestSaveWindowPng(window, shots + "/" + name + ".png")) << name;
+        if (std::getenv("DISPLAY"))                    // the whole X screen as well
+            std::system(("xwd -root -silent | convert xwd:- '" + shots + "/" + name + "-screen.png' 2>/dev/null").c_str());
     }
     static int DarkPixels(int canvas) {
         const QImage image = pf::TestCanvasImage(canvas);
