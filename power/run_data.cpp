@@ -12,7 +12,7 @@ namespace {
 
 // One run parameter: where it is stored, its range and how it is shown. Integers have a
 // null `real`; reals a null `whole`.
-struct ParameterSpec {
+struct ParameterRule {
     int* field;                 // entry field of the window
     int32_t PowerRunParameters::*whole;
     float PowerRunParameters::*real;
@@ -20,7 +20,7 @@ struct ParameterSpec {
     int decimals;               // shown decimals of a real
 };
 
-const ParameterSpec kParameters[POWER_PARAMETER_COUNT] = {
+const ParameterRule kParameters[POWER_PARAMETER_COUNT] = {
     {&forms::temperatureField, &PowerRunParameters::ambientTemperatureC, nullptr, -25, 80, 0},
     {&forms::airPressureField, &PowerRunParameters::airPressureHpa, nullptr, 700, 1100, 0},
     {&forms::humidityField, &PowerRunParameters::relativeHumidityPercent, nullptr, 0, 99, 0},
@@ -56,7 +56,7 @@ int PowerParameterField(int parameter) { return Valid(parameter) ? *kParameters[
 
 void EnterPowerParameter(int parameter, const pf::Text& text) {
     if (!Valid(parameter)) return;
-    const ParameterSpec& p = kParameters[parameter];
+    const ParameterRule& p = kParameters[parameter];
     if (p.whole != nullptr) {
         int32_t v = ReadLeadingWhole(text);
         if (v > p.maximum) v = int32_t(p.maximum);
@@ -75,7 +75,7 @@ void EnterPowerParameter(int parameter, const pf::Text& text) {
 
 pf::Text ShownPowerParameter(int parameter) {
     if (!Valid(parameter)) return {};
-    const ParameterSpec& p = kParameters[parameter];
+    const ParameterRule& p = kParameters[parameter];
     if (p.whole != nullptr) return pf::FormatWhole(powerRunParameters.*p.whole);
     return pf::FormatFixed(powerRunParameters.*p.real, p.decimals);
 }

@@ -97,6 +97,22 @@ TEST_F(FilesTest, LineEndTable) {
     }
 }
 
+// A capped read keeps the first units of a long line and drops the rest, so the next read
+// starts at the next line; a surrogate pair counts two units.
+TEST_F(FilesTest, CappedLineReadsDropTheRestOfTheLine) {
+    Put("long.txt", "abcdef\r\nxy\n");
+    int f = FileOpenRead(dir + "long.txt");
+    EXPECT_EQ(FileReadLine(f, ENC_UTF8, 3), "abc");
+    EXPECT_EQ(FileReadLine(f, ENC_UTF8, 3), "xy");
+    EXPECT_EQ(FileReadLine(f, ENC_UTF8, 3), "");
+    FileClose(f);
+    Put("long16.txt", std::string("a\0b\0\x34\xD8\x1E\xDD" "c\0\n\0z\0", 16));
+    f = FileOpenRead(dir + "long16.txt");
+    EXPECT_EQ(FileReadLine(f, ENC_UTF16LE, 4), "ab\xF0\x9D\x84\x9E");
+    EXPECT_EQ(FileReadLine(f, ENC_UTF16LE, 4), "z");
+    FileClose(f);
+}
+
 TEST_F(FilesTest, CrLfLinesFollowedByBinaryBytes) {
     // The binary part starts right after the LF of the last line, even when it begins with 0A.
     Put("setup.orv", std::string("L1\r\nL2\r\n\x0A\x0D\xFF\x01", 12));
