@@ -264,6 +264,15 @@ TEST_F(PowerWindowTest, LoadSaveAndPrintButtonsOpenTheirDialogs) {
     EXPECT_EQ(pf::TestPendingAnswers(), 0);
 }
 
+TEST_F(PowerWindowTest, ClickAfterPrintingMapsThroughTheWindowGraph) {
+    power::DrawPowerGraph(power::POWER_GRAPH_CANVAS);
+    pf::TestSetPrintToImage(1);
+    Click(forms::powerPrintButton);
+    ASSERT_EQ(pf::ControlText(forms::statusText), "Leistungsvergleich gedruckt");
+    Post(pf::EV_CONTROL, forms::powerGraphCanvas, pf::SUB_LEFT_CLICK, 0, 50 + 165);
+    EXPECT_EQ(power::powerGraphCursorRpm, 250);                  // 165 x 1000 / 660, not the page's 460
+}
+
 TEST_F(PowerWindowTest, ClosingDuringARecordingHidesTheWindowAndTheRunGoesOn) {
     Menu(power::MENU_POWER_START);
     Post(pf::EV_CLOSE);
