@@ -1,11 +1,8 @@
-// Power measurement data, and the window's event procedure, recording start and stop and
-// the graphs in their minimal form: the window follows the common window rules, F11 and F12
-// start and stop a run, the graph is cleared.
+// Power measurement data. The window's events are power/power_window.cpp, the graphs
+// power/power_graph.cpp, the printout power/power_print.cpp.
 #include "power/power.h"
 
 #include "app/globals.h"
-#include "app/registry.h"
-#include "forms/leistungsvergleich.h"
 #include "platform/pf.h"
 
 namespace power {
@@ -39,46 +36,6 @@ void InitPowerTables() {
     for (auto& curve : powerCurves)
         for (auto& row : curve)
             for (float& v : row) v = 0;
-}
-
-void HandlePowerComparisonWindowEvents() {
-    app::ApplyCommonWindowRules(forms::powerComparisonWindow, forms::powerComparisonScrollArea,
-                                &app::isPowerComparisonWindowOpen);
-    if (app::currentEvent == pf::EV_MENU && app::currentMenuItem == MENU_POWER_START) StartPowerRecording();
-    if (app::currentEvent == pf::EV_MENU && app::currentMenuItem == MENU_POWER_STOP) StopPowerRecording();
-    app::HideWindowIfClosed(forms::powerComparisonWindow, app::isPowerComparisonWindowOpen);
-}
-
-void StartPowerRecording() {
-    pf::SetControlRange(forms::powerRunProgress, 0, powerRunMaxTimeMs);
-    pf::SetControlState(forms::powerRunProgress, 0);
-    for (int row = 1; row <= 5; ++row)
-        for (int sample = 1; sample <= POWER_RUN_MAX_SAMPLES; ++sample) powerRunSamples[row][sample] = 0;
-    powerRunSampleCount = 0;
-    isPowerRecording = 1;
-    powerRunStartMs = static_cast<int32_t>(pf::TickMs());
-    powerRunDecimationCounter = 0;
-}
-
-void StopPowerRecording() {
-    isPowerRecording = 0;
-    pf::SetControlState(forms::powerRunProgress, 0);
-    if (pf::BeginPixelDrawing(pf::CanvasTarget(forms::powerRunRemainingCanvas))) {
-        pf::FillRect(0, 0, pf::TargetWidth(), pf::TargetHeight(), app::canvasBackgroundColour);
-        pf::EndPixelDrawing();
-    }
-    DrawRpmTimeGraph();
-    EvaluatePowerRun();
-    DrawPowerGraph(POWER_GRAPH_CANVAS);
-}
-
-void DrawRpmTimeGraph() {}
-
-void DrawPowerGraph(int target) {
-    if (target != POWER_GRAPH_CANVAS) return;
-    if (!pf::BeginPixelDrawing(pf::CanvasTarget(forms::powerGraphCanvas))) return;
-    pf::FillRect(0, 0, pf::TargetWidth(), pf::TargetHeight(), app::canvasBackgroundColour);
-    pf::EndPixelDrawing();
 }
 
 }  // namespace power

@@ -378,6 +378,10 @@ struct OrvSim::State {
     uint32_t frozenTime = 0;
     double timeBaseMs = 0;   // deviceTime = timeOffset + (now - timeBaseMs) in 10 µs
     uint32_t timeOffset = 0;
+    // Engine-speed ramp of the "d" answers: from rampFrom at rampStartMs by rampRate rpm/s,
+    // held at rampTo once reached.
+    bool rampOn = false;
+    double rampFrom = 0, rampTo = 0, rampRate = 0, rampStartMs = 0;
 
     Mode mode = Mode::App;
     double modeUntil = -1;   // end of the timed mode; < 0: none
@@ -506,6 +510,11 @@ struct OrvSim::State {
         case 'D': {
             auto live = liveNow;
             PutBe(&live[34], 4, DeviceTime(now));
+            if (rampOn) {
+                double rpm = rampFrom + rampRate * (now - rampStartMs) / 1000.0;
+                rpm = std::clamp(rpm, std::min(rampFrom, rampTo), std::max(rampFrom, rampTo));
+                PutBe(&live[0], 2, uint32_t(std::lround(rpm)));
+            }
             a.push_back('d');
             a.insert(a.end(), live.begin(), live.end());
             break;
@@ -1070,6 +1079,22 @@ struct OrvSim::State {
             frozenTime = uint32_t(v);
             return "OK";
         }
+        if (c == "ramp" && w.size() == 2 && w[1] == "off") {
+            rampOn = false;
+            return "OK";
+        }
+        if (c == "ramp" && w.size() == 5 && w[1] == "rpm") {
+            long long from, to, rate;
+            if (!ParseNumber(w[2], from) || !ParseNumber(w[3], to) || !ParseNumber(w[4], rate) || from < 0 ||
+                from > 65535 || to < 0 || to > 65535)
+                return "ERR ramp rpm <from> <to> <rpm per s>";
+            rampOn = true;
+            rampFrom = double(from);
+            rampTo = double(to);
+            rampRate = to >= from ? double(std::llabs(rate)) : -double(std::llabs(rate));
+            rampStartMs = now;
+            return "OK";
+        }
         if (c == "run-time") {
             if (timeFrozen) {
                 timeFrozen = false;
@@ -1536,6 +1561,7 @@ std::string OrvSim::CommandHelp() {
         "    lambda1 lambda2 lambda3 testIgnitionMode signalOk teethCounted revolutionTeeth\n"
         "    toothTime gapTime deviceTime limiter cut   (raw values)\n"
         "freeze-time <v> | run-time\n"
+        "ramp rpm <from> <to> <rpm per s> | ramp off\n"
         "set sensors <engine> <air> <throttle>\n"
         "set expert <34 bytes hex>\n"
         "set setup <offset>=<byte> ... | set eeprom <offset>=<byte> ...\n"

@@ -38,6 +38,10 @@
 //                                             returns to; deviceTime=<v> lets the clock
 //                                             run on from v (10 µs units)
 //   freeze-time <v> | run-time                freeze deviceTime at v / let it run again
+//   ramp rpm <from> <to> <rate> | ramp off    "d" answers carry an engine speed that runs
+//                                             from <from> to <to> at <rate> rpm/s from now
+//                                             and then stays at <to> (set live rpm is kept
+//                                             underneath and returns after "ramp off")
 //   set sensors <engine> <air> <throttle>     raw counts of the "a" answer
 //   set expert <34 bytes hex>                 the "p" data bytes
 //   set setup <offset>=<byte> ...             working setup bytes (byte decimal or 0xNN)

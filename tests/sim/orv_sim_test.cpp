@@ -194,6 +194,32 @@ TEST_F(SimTest, DeviceTimeRunsInTenMicrosecondUnits) {
     EXPECT_EQ(deviceTime(), 7u);
 }
 
+TEST_F(SimTest, RampRunsTheEngineSpeedWithTheDeviceClockAndHoldsItsEnd) {
+    Port p(path);
+    auto answer = [&](uint32_t& time) {
+        Bytes d = p.Ask("D", 41);
+        EXPECT_EQ(d.size(), 41u);
+        if (d.size() != 41) return 0;
+        time = uint32_t(d[35]) << 24 | d[36] << 16 | d[37] << 8 | d[38];
+        return d[1] << 8 | d[2];
+    };
+    Cmd("ramp rpm 1000 5000 2000");
+    uint32_t t1 = 0, t2 = 0;
+    const int n1 = answer(t1);
+    usleep(200000);
+    const int n2 = answer(t2);
+    EXPECT_GE(n1, 1000);
+    // 2000 rpm/s against the controller's own clock (10 us units), within a rounding rpm.
+    EXPECT_NEAR(n2 - n1, 2000.0 * (t2 - t1) / 100000.0, 2.0);
+    Cmd("ramp rpm 4000 1000 100000");                 // falls, then stays at its end
+    usleep(60000);
+    EXPECT_EQ(answer(t1), 1000);
+    Cmd("ramp off");
+    EXPECT_EQ(answer(t1), 2550);                      // the configured speed again
+    EXPECT_NE(sim.Command("ramp rpm 1000"), "OK");
+    EXPECT_NE(sim.Command("ramp rpm 1000 70000 5"), "OK");
+}
+
 TEST_F(SimTest, IdentityFieldsArePaddedWithBlanksAndRawOverrideIsExact) {
     Port p(path);
     Cmd("set identity type=ABC hw=1A sw=10.25 restarts=65535");

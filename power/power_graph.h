@@ -1,0 +1,46 @@
+// The two graphs of the power comparison window: power and torque over engine speed (on the
+// window canvas or the printed page) and engine speed over recording time (window canvas
+// only). Both draw the whole graph anew from the samples and curves on every call.
+#pragma once
+
+#include <cstdint>
+
+namespace power {
+
+constexpr int POWER_GRAPH_PAGE = 1;          // DrawPowerGraph target: the page of the running print job
+                                             // (POWER_GRAPH_CANVAS, 2, is in power.h)
+
+// [SECTION] State written by the graphs
+extern int32_t powerGraphLeft;               // left edge of the window's plot area, px (50)
+extern int32_t powerGraphWidth;              // width of the window's plot area, px (0 until first drawn)
+extern float rpmGraphTopRpm;                 // rpm at the top of the rpm-time axis
+extern float rpmGraphBottomRpm;              // rpm at its bottom (always 0)
+extern float rpmGraphSpanRpm;                // top - bottom, at least 1
+
+// [SECTION] Scales of the power graph
+struct PowerGraphScales {
+    int32_t maxRpm;                          // rpm at the right end of the axis (>= 1000)
+    float pMax, pMin;                        // kW, pMax >= 10, pMin <= 0
+    float mMax, mMin;                        // Nm, mMax >= 10, mMin <= 0
+    float span;                              // pMax - pMin
+    float f;                                 // torque scale, kW per Nm, finite and > 0
+};
+// From all three curves and the samples of the current run, whether shown or not; only
+// bins and samples above minRpm count, and a value that is not finite counts for nothing.
+// withRaw: the raw samples are shown (negative values widen the scale).
+PowerGraphScales ComputePowerGraphScales(bool withRaw, int32_t minRpm);
+
+// Value of curve (1..3), row (2 torque, 3 power) at cursorRpm, interpolated between the two
+// bins around it (bins past 320 count as bin 320); 0 at or below minRpm.
+float CurveValueAtRpm(int curve, int row, int32_t cursorRpm, int32_t minRpm);
+
+// [SECTION] Drawing
+// Draws while "Messung" is selected: scales, grid, raw samples, curves, cursor line; sets
+// powerMaxRpm, clamps powerGraphCursorRpm and writes the seven "Werte" texts. Target
+// POWER_GRAPH_CANVAS also sets powerGraphLeft and powerGraphWidth; POWER_GRAPH_PAGE draws on
+// the page of the running print job in its own pass.
+void DrawPowerGraph(int target);
+// Draws while "Drehzahl" is selected: axes, scales and one segment per sample.
+void DrawRpmTimeGraph();
+
+}  // namespace power
