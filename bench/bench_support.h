@@ -41,10 +41,11 @@ inline double Median(std::vector<double> v) {
 }
 
 // Platform headless in test mode, the program's windows, a program directory of its own
-// (temp/<folder>), no message log.
-inline void StartProgramHeadless(const std::string& folder) {
+// (temp/<folder>), no message log; returns that directory without its trailing "/".
+inline std::string StartProgramHeadless(const std::string& folder) {
     std::string screen = std::string(ORV_TEST_SCREEN_DIR) + "/screen-1280x1024.json";
     setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screen).c_str(), 1);
+    setenv("QT_QPA_OFFSCREEN_NO_GLX", "1", 1);
     pf::InitPlatform();
     pf::TestEnable();
     std::string dir = (std::filesystem::temp_directory_path() / folder).string();
@@ -54,6 +55,7 @@ inline void StartProgramHeadless(const std::string& folder) {
     app::OpenAllWindows();
     app::programDirectory = dir + "/";
     pf::SetControlState(forms::logMessagesCheck, 0);
+    return dir;
 }
 
 // Lists the simulator's port as the only one, ticks "COM" and runs one supervision; true when

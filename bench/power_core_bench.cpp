@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_support.h"
+
 #include "app/event_loop.h"
 #include "app/globals.h"
 #include "forms/leistungsvergleich.h"
@@ -24,16 +26,7 @@ void StartOnce() {
     static bool started = false;
     if (started) return;
     started = true;
-    std::string screen = std::string(ORV_TEST_SCREEN_DIR) + "/screen-1280x1024.json";
-    setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screen).c_str(), 0);
-    setenv("QT_QPA_OFFSCREEN_NO_GLX", "1", 1);
-    pf::InitPlatform();
-    pf::TestEnable();
-    folder = (std::filesystem::temp_directory_path() / "orv-power-bench").string();
-    std::filesystem::create_directories(folder);
-    pf::SetProgramDirectoryOverride(folder);
-    app::InitGlobals();
-    app::OpenAllWindows();
+    folder = benchsupport::StartProgramHeadless("orv-power-bench");
     power::ResetPowerMeasurement();
     // 700 samples 80 ms apart, 2000 rpm rising with a varying slope to about 14000 rpm.
     for (int i = 1; i <= power::POWER_RUN_MAX_SAMPLES; ++i) {

@@ -11,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_support.h"
+
 #include "app/event_loop.h"
 #include "app/globals.h"
 #include "app/settings.h"
@@ -27,14 +29,7 @@ void StartProgramOnce() {
     static bool started = false;
     if (started) return;
     started = true;
-    std::string screen = std::string(ORV_TEST_SCREEN_DIR) + "/screen-1280x1024.json";
-    setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screen).c_str(), 0);
-    setenv("QT_QPA_OFFSCREEN_NO_GLX", "1", 1);
-    pf::InitPlatform();
-    pf::TestEnable();
-    pf::SetProgramDirectoryOverride(std::string(ORV_BUILD_DIR) + "/");
-    app::InitGlobals();
-    app::OpenAllWindows();
+    benchsupport::StartProgramHeadless("orv-power-window-bench");
     power::ResetPowerMeasurement();
     app::isPowerComparisonWindowOpen = 1;
     pf::ShowWindow(forms::powerComparisonWindow);

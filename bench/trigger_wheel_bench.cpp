@@ -11,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_support.h"
+
 #include "app/event_loop.h"
 #include "app/globals.h"
 #include "forms/expertdialog.h"
@@ -27,16 +29,7 @@ bool started = false;
 void StartHeadless() {
     if (started) return;
     started = true;
-    std::string screen = std::string(ORV_TEST_SCREEN_DIR) + "/screen-1280x1024.json";
-    setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screen).c_str(), 1);
-    setenv("QT_QPA_OFFSCREEN_NO_GLX", "1", 1);
-    pf::InitPlatform();
-    pf::TestEnable();
-    std::string dir = (std::filesystem::temp_directory_path() / "orv-wheel-bench").string();
-    std::filesystem::create_directories(dir);
-    pf::SetProgramDirectoryOverride(dir);
-    app::InitGlobals();
-    app::OpenAllWindows();
+    benchsupport::StartProgramHeadless("orv-wheel-bench");
     app::isExpertWindowOpen = 1;
 
     using namespace orvlink;
