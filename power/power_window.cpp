@@ -95,9 +95,12 @@ void MovePowerGraphCursor() {
         if (modifiers & pf::MOD_SHIFT) step += 9;
         if (modifiers & pf::MOD_CONTROL) step += 99;
         const int delta = pf::EventWheelDelta();
-        // The drawing keeps the cursor within 0..powerMaxRpm, so this never leaves 32 bits.
-        if (delta > 0) powerGraphCursorRpm += step;
-        else if (delta < 0) powerGraphCursorRpm -= step;
+        // In 64 bits: the axis end (and so the cursor) can be INT32_MAX for a loaded file.
+        int64_t cursor = powerGraphCursorRpm;
+        if (delta > 0) cursor += step;
+        else if (delta < 0) cursor -= step;
+        powerGraphCursorRpm = static_cast<int32_t>(
+            std::clamp<int64_t>(cursor, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
         DrawPowerGraph(POWER_GRAPH_CANVAS);
     } else if (app::currentEventType == pf::SUB_LEFT_CLICK) {
         if (powerGraphWidth == 0) return;   // the window graph has not been laid out yet

@@ -244,6 +244,17 @@ TEST_F(PowerWindowTest, CursorClickUsesA64BitProductAndWaitsForALaidOutGraph) {
     EXPECT_FALSE(GraphDrawn());
 }
 
+
+// A file speed beyond 32 bits puts the axis end at INT32_MAX; a wheel step there must keep
+// the cursor at the end (and never wrap it below 0).
+TEST_F(PowerWindowTest, WheelStepAtTheEndOfA32BitAxisKeepsTheCursorThere) {
+    power::powerRunSamples[2][1] = 3.0e9f;
+    power::DrawPowerGraph(power::POWER_GRAPH_CANVAS);
+    ASSERT_EQ(power::powerMaxRpm, INT32_MAX);
+    power::powerGraphCursorRpm = INT32_MAX;
+    Post(pf::EV_CONTROL, forms::powerGraphCanvas, pf::SUB_WHEEL, 0, 0, +1, pf::MOD_SHIFT | pf::MOD_CONTROL);
+    EXPECT_EQ(power::powerGraphCursorRpm, INT32_MAX);
+}
 TEST_F(PowerWindowTest, LoadSaveAndPrintButtonsOpenTheirDialogs) {
     pf::TestAnswerFile("Leistungsvergleichsdatei laden", "");
     pf::TestAnswerFile("Leistungsvergleichsdatei laden", "");
