@@ -25,8 +25,6 @@ namespace {
 
 constexpr int kDescriptionChars = 200;
 
-bool Ticked(int control) { return control != 0 && pf::ControlState(control) == 1; }
-
 void FillCanvas(int canvas, pf::Colour colour) {
     if (!pf::BeginPixelDrawing(pf::CanvasTarget(canvas))) return;
     pf::FillRect(0, 0, pf::TargetWidth(), pf::TargetHeight(), colour);
