@@ -134,9 +134,11 @@ void ValidateTestFields() {
 
     tachoTestRpm = ValidateWhole(forms::tachoTestRpmField, kTachoTestRpmMin, kTachoTestRpmMax);
 
+    // Tenths formed in 32-bit float like the value read: a typed half such as "2.05" then
+    // rounds up, where the double product of its float (20.4999995) would round down.
     for (const int* field : kWeightFields) {
-        const double grams = pf::ReadDecimal(pf::ControlText(*field));
-        const int64_t tenths = std::clamp<int64_t>(pf::RoundHalfAway(grams * 10.0), 0, kWeightMaxTenths);
+        const float grams = pf::ReadDecimal(pf::ControlText(*field));
+        const int64_t tenths = std::clamp<int64_t>(pf::RoundHalfAway(double(grams * 10.0f)), 0, kWeightMaxTenths);
         pf::SetControlText(*field, pf::FormatFixed(double(tenths) / 10.0, 1));
     }
 

@@ -101,7 +101,8 @@ TEST_F(FlowTest, WeightsGiveFlowsSwitchingTimesAndBalances) {
 TEST_F(FlowTest, ValidationNormalisesWeightsAndShowsTheResults) {
     struct Case { const char* typed; const char* shown; };
     const Case cases[] = {{"12.34", "12.3"}, {"-5", "0.0"}, {"600", "500.0"}, {"", "0.0"}, {"12", "12.0"},
-                          {"0.05", "0.1"}, {"NaN", "0.0"}, {"+Infinity", "500.0"}};
+                          {"0.05", "0.1"}, {"2.05", "2.1"}, {"1.15", "1.2"}, {"499.95", "500.0"},
+                          {"NaN", "0.0"}, {"+Infinity", "500.0"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         pf::SetControlText(forms::flowTestShort2Field, c.typed);
