@@ -79,15 +79,15 @@ pf::Text LogWholeText(float v) {
     return pf::FormatWhole(pf::RoundHalfEven(double(v)));
 }
 
-pf::Text HeaderSafeComment(const pf::Text& comment) {
+pf::Text HeaderSafeText(const pf::Text& text) {
     pf::Text out;
-    out.reserve(comment.size());
-    for (size_t i = 0; i < comment.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(comment[i]);
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
         if (c < 0x20 || c == 0x7F) {
             out += ' ';
-        } else if (c == 0xC2 && i + 1 < comment.size() && static_cast<unsigned char>(comment[i + 1]) >= 0x80 &&
-                   static_cast<unsigned char>(comment[i + 1]) <= 0x9F) {
+        } else if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
             out += ' ';                        // U+0080..U+009F
             ++i;
         } else {
@@ -201,12 +201,12 @@ bool CreateLogFile(bool replacing) {
     WriteLine("");
     logHwVersion = orvlink::orvHardwareVersion;
     pf::SetControlText(forms::logHwText, logHwVersion);
-    WriteLine("ORV HW," + logHwVersion);
+    WriteLine("ORV HW," + HeaderSafeText(logHwVersion));
     logSwVersion = orvlink::orvSoftwareVersion;
     pf::SetControlText(forms::logSwText, logSwVersion);
-    WriteLine("ORV SW," + logSwVersion);
+    WriteLine("ORV SW," + HeaderSafeText(logSwVersion));
     WriteLine("");
-    WriteLine("Kommentar," + HeaderSafeComment(logComment));
+    WriteLine("Kommentar," + HeaderSafeText(logComment));
     WriteLine("");
     WriteLine("");
     WriteLine(LOG_COLUMN_TITLES);

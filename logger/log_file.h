@@ -22,8 +22,9 @@ pf::Text ShortFolderText(const pf::Text& folder);
 // A stored float in a whole-number field: nearest integer, halves to even; "NaN",
 // "+Infinity", "-Infinity" for the non-finite; exact digits also beyond 64 bits.
 pf::Text LogWholeText(float v);
-// The comment as header line 8 carries it: every control character becomes a blank.
-pf::Text HeaderSafeComment(const pf::Text& comment);
+// A text as a header line carries it (the comment, the controller's versions): every control
+// character becomes a blank, so the header keeps its lines.
+pf::Text HeaderSafeText(const pf::Text& text);
 // Record n as its line without the LF: channels 0..13, channel 14 and four commas.
 pf::Text FormatLogRecordLine(int32_t n);
 // Fields 0..18 of one record line (without its line end) into values[0..18].

@@ -68,6 +68,20 @@ TEST_F(LogFileTest, SavedBufferIsTheHeaderAndOneLinePerRecordByteForByte) {
     EXPECT_EQ(shelltest::ReadLines(folder + "golden.olg").size(), 11u);
 }
 
+// The controller's version bytes go into header lines 5 and 6: a CR or LF there must not
+// shift the header.
+TEST_F(LogFileTest, ControlCharactersInTheVersionsKeepTheHeaderLines) {
+    orvlink::orvHardwareVersion = "1\n2";
+    orvlink::orvSoftwareVersion = "2\r5";
+    logger::logFileName = "versions.olg";
+    logger::logRecordCount = 0;
+    Click(forms::saveLogButton);
+    const std::vector<std::string> lines = shelltest::ReadLines(folder + "versions.olg");
+    ASSERT_EQ(lines.size(), 11u);
+    EXPECT_EQ(lines[4], "ORV HW,1 2");
+    EXPECT_EQ(lines[5], "ORV SW,2 5");
+}
+
 TEST_F(LogFileTest, HandMadeFileReadsBackWithTheCountsAndTextsOfItsLines) {
     // data/handmade.olg: CR LF line ends, a header line 6 without a comma, then four
     // record lines: the example line; awkward numbers ending in a lone CR (blank and
@@ -270,7 +284,7 @@ TEST(LogFileTexts, NamesFoldersAndNumberForms) {
     const std::string folder100 = "/" + std::string(98, 'a') + "/";
     EXPECT_EQ(logger::ShortFolderText(folder100), folder100.substr(0, 38) + " ... " + folder100.substr(62));
     EXPECT_EQ(logger::ShortFolderText("/tmp/"), "/tmp/");
-    EXPECT_EQ(logger::HeaderSafeComment(std::string("a\rb\nc") + '\0' + "d\x7f" "e\xc2\x85" "f ü"), "a b c d e f ü");
+    EXPECT_EQ(logger::HeaderSafeText(std::string("a\rb\nc") + '\0' + "d\x7f" "e\xc2\x85" "f ü"), "a b c d e f ü");
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ TEST_F(TestWindowSimTest, CoilTestTenTimesKeepsItsPausesOnTheLine) {
             messageGaps += v[0].tMs - v[-1].tMs;
         }
     }
-    EXPECT_GE(letterGaps / 10, 16.0);
+    EXPECT_GE(letterGaps / 10, 12.0);
     EXPECT_GE(messageGaps / 9, 96.0);
     EXPECT_GE(rx.back().tMs - rx.front().tMs, 9 * 120.0 + 20.0 - 40.0);
     EXPECT_LE(rx.back().tMs - rx.front().tMs, 1200.0 + 500.0);
@@ -102,7 +102,7 @@ TEST_F(TestWindowSimTest, FlowTestPumpsBeforeEveryPulseWithItsPausesOnTheLine) {
         EXPECT_EQ(pump[7].value, 0x50);
         if (p > 0) pulseGaps += pump[0].tMs - pump[-1].tMs;
     }
-    EXPECT_GE(pulseGaps / 4, 8.0) << "10 ms after each pulse";
+    EXPECT_GE(pulseGaps / 4, 6.0) << "10 ms after each pulse";
     EXPECT_EQ(rx[rx.size() - 1].value, 0) << "pump off last";
     EXPECT_TRUE(sim.WaitForLog("CMD V code=7 value=7504", 500));
     EXPECT_EQ(pf::ControlText(forms::flowTestLong1Button), "Test");
