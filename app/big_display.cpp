@@ -59,7 +59,6 @@ constexpr Lamp kLamps[7] = {{180, 325}, {290, 325}, {290, 385}, {290, 445}, {605
 // A T of 0 or below (only from a damaged settings file) is drawn as the default 8000 rpm.
 double RedLine() { return tachoMaxRpm > 0 ? tachoMaxRpm : 8000.0; }
 
-bool Ticked(int check) { return check != 0 && pf::ControlState(check) == 1; }
 
 double Rad(double deg) { return deg * std::numbers::pi / 180.0; }
 double PointX(double r, double phiDeg) { return dialCentreX + r * std::cos(Rad(phiDeg)); }
@@ -202,7 +201,7 @@ void DrawBigDisplayStatic() {
         TextAt(PointX(155.4, phi) - 4, PointY(155.4, phi) - 8, pf::FormatWhole(i), 16, kBlack);
     }
 
-    if (Ticked(forms::showLearnLimitsCheck)) {
+    if (pf::IsTicked(forms::showLearnLimitsCheck)) {
         const double aLow = std::clamp(245.0 / t * orvlink::learnRpmLow * 100.0, 5.0, 265.0);
         const double aHigh = std::clamp(245.0 / t * orvlink::learnRpmHigh * 100.0, 5.0, 265.0);
         pf::VecColour(kGreen);
@@ -227,7 +226,7 @@ void DrawBigDisplayStatic() {
                            {"Lambda2", "[V]", 243, forms::showLambda2Check},
                            {"Lambda3", "[V]", 273, forms::showLambda3Check}};
     for (const Unit& u : units) {
-        if (u.check != 0 && !Ticked(u.check)) continue;
+        if (u.check != 0 && !pf::IsTicked(u.check)) continue;
         TextAt(540, u.y, u.name, 16, kBlack);
         TextRightIn(600, u.y, 30, u.unit, 16, kBlack);
     }
@@ -340,7 +339,7 @@ void UpdateBigDisplay() {
     const int checks[4] = {0, forms::showLambda1Check, forms::showLambda2Check, forms::showLambda3Check};
     bool shown[4] = {false, false, false, false};
     for (int i = 1; i <= 3; ++i) {
-        shown[i] = Ticked(checks[i]);
+        shown[i] = pf::IsTicked(checks[i]);
         if (shown[i])
             TextRightIn(430, 170 + 30 * i, 100, pf::FormatFixed(orvlink::lambdaMillivolts[i] / 1000.0, 2), 30, kBlack);
     }
@@ -353,7 +352,7 @@ void UpdateBigDisplay() {
     }
 
     // Slide bars.
-    if (Ticked(forms::showSlideBarsCheck)) {
+    if (pf::IsTicked(forms::showSlideBarsCheck)) {
         const pf::Colour cold = pf::Rgb(0, 190, 255), hot = pf::Rgb(255, 70, 0);
         const pf::Colour lambdaFrom = pf::Rgb(255, 255, 0), lambdaTo = kRed;
         const double lambdaY[4] = {0, 215, 245, 275};
@@ -363,7 +362,7 @@ void UpdateBigDisplay() {
         for (int i = 1; i <= 3; ++i)
             if (shown[i]) Track(lambdaY[i], lambdaFrom, lambdaTo);
 
-        if (Ticked(forms::showLearnLimitsCheck)) {
+        if (pf::IsTicked(forms::showLearnLimitsCheck)) {
             const double lo = TrackOffset(orvlink::learnThrottleLow / 100.0 * 80.0);
             const double hi = TrackOffset(orvlink::learnThrottleHigh / 100.0 * 80.0);
             Line(345 + lo, 115, 345 + hi, 115, kGreen, 5);

@@ -68,7 +68,6 @@ const pf::Colour kAmber = pf::Rgb(255, 204, 0);
 const pf::Colour kGreen = pf::Rgb(0, 255, 0);
 const pf::Colour kRed = pf::Rgb(255, 0, 0);
 
-bool IsTicked(int checkBox) { return checkBox != 0 && pf::ControlState(checkBox) == 1; }
 
 void FillCanvas(int canvas, pf::Colour colour) {
     if (!pf::BeginPixelDrawing(pf::CanvasTarget(canvas))) return;
@@ -351,7 +350,7 @@ void DrawStatusLamp() {
     pf::FillRect(0, 0, w, h, canvasBackgroundColour);
     pf::DrawCircle(w / 2, h / 2, r, kBlack);
     pf::Colour colour = kRed;
-    if (!IsTicked(forms::comCheck)) colour = kGrey;
+    if (!pf::IsTicked(forms::comCheck)) colour = kGrey;
     else if (orvlink::isFirmwareUpdating == 1) colour = kAmber;
     else if (orvlink::isIdentified == 1) colour = kGreen;
     pf::DrawCircle(w / 2, h / 2, r - 2, colour);   // leaves a 2-pixel black rim
@@ -432,16 +431,16 @@ void RedrawMapsAndCurves() {
     if (orvlink::isIdentified != 1 && !menu) return;
     const int control = currentEvent == pf::EV_CONTROL ? currentEventControl : 0;
     auto causedBy = [control](int box) { return box != 0 && control == box; };
-    if (menu || IsTicked(forms::mapAutoCheck) || IsTicked(forms::mapPosCheck) || causedBy(forms::mapStartCheck) ||
+    if (menu || pf::IsTicked(forms::mapAutoCheck) || pf::IsTicked(forms::mapPosCheck) || causedBy(forms::mapStartCheck) ||
         causedBy(forms::mapPosCheck))
         editors::DrawInjectionMap();
-    if (menu || IsTicked(forms::airTempAutoCheck) || IsTicked(forms::airTempPosCheck) ||
+    if (menu || pf::IsTicked(forms::airTempAutoCheck) || pf::IsTicked(forms::airTempPosCheck) ||
         causedBy(forms::airTempPosCheck))
         editors::DrawAirTempCurve();
-    if (menu || IsTicked(forms::engineTempAutoCheck) || IsTicked(forms::engineTempPosCheck) ||
+    if (menu || pf::IsTicked(forms::engineTempAutoCheck) || pf::IsTicked(forms::engineTempPosCheck) ||
         causedBy(forms::engineTempPosCheck))
         editors::DrawEngineTempCurve();
-    if (menu || IsTicked(forms::ignitionAutoCheck) || IsTicked(forms::ignitionPosCheck) ||
+    if (menu || pf::IsTicked(forms::ignitionAutoCheck) || pf::IsTicked(forms::ignitionPosCheck) ||
         causedBy(forms::ignitionPosCheck))
         editors::DrawIgnitionCurve();
 }

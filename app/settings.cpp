@@ -58,9 +58,9 @@ int32_t cylinderVolumeCcm = 250;
 int32_t cylinderFillPercent = 70;
 int32_t injectorMaxDutyPercent = 85;
 int32_t coilEstimateMaxRpm = 8000;
-float coilSupplyVolts = 12.0f;
-float coilResistanceOhm = 3.5f;
-float coilInductanceMh = 12.5f;
+float coilSupplyVolts = kDefaultCoilSupplyVolts;
+float coilResistanceOhm = kDefaultCoilResistanceOhm;
+float coilInductanceMh = kDefaultCoilInductanceMh;
 int32_t mapValueLimitUs = 60000;
 pf::Text storedComPortPath;
 
@@ -78,14 +78,14 @@ int* const kStoredWindows[9] = {
 
 int32_t Clamp(int32_t value, int32_t low, int32_t high) { return std::min(std::max(value, low), high); }
 
-float ClampThreshold(float value, float fallback) {
-    if (!std::isfinite(value)) return fallback;
-    return std::min(std::max(value, kLambdaThresholdMinMv), kLambdaThresholdMaxMv);
-}
-
+// A float within low..high; one that is not finite takes the fallback.
 float ClampFloat(float value, float low, float high, float fallback) {
     if (!std::isfinite(value)) return fallback;
     return std::min(std::max(value, low), high);
+}
+
+float ClampThreshold(float value, float fallback) {
+    return ClampFloat(value, kLambdaThresholdMinMv, kLambdaThresholdMaxMv, fallback);
 }
 
 void SetCheck(int checkBox, int32_t value) { pf::SetControlState(checkBox, value != 0 ? 1 : 0); }
@@ -109,9 +109,9 @@ void SetDefaults() {
     cylinderFillPercent = 70;
     injectorMaxDutyPercent = 85;
     coilEstimateMaxRpm = 8000;
-    coilSupplyVolts = 12.0f;
-    coilResistanceOhm = 3.5f;
-    coilInductanceMh = 12.5f;
+    coilSupplyVolts = kDefaultCoilSupplyVolts;
+    coilResistanceOhm = kDefaultCoilResistanceOhm;
+    coilInductanceMh = kDefaultCoilInductanceMh;
     pf::SetControlState(forms::showLambda1Check, 1);
     pf::SetControlState(forms::showLambda2Check, 1);
     pf::SetControlState(forms::showLambda3Check, 1);
@@ -216,9 +216,9 @@ void ReadFields(int file) {
     cylinderFillPercent = Clamp(pf::FileReadI32(file), tools::kCylinderFillMin, tools::kCylinderFillMax);
     injectorMaxDutyPercent = Clamp(pf::FileReadI32(file), tools::kInjectorMaxDutyMin, tools::kInjectorMaxDutyMax);
     coilEstimateMaxRpm = Clamp(pf::FileReadI32(file), tools::kEstimateRpmMin, tools::kEstimateRpmMax);
-    coilSupplyVolts = ClampFloat(pf::FileReadF32(file), tools::kCoilSupplyMin, tools::kCoilSupplyMax, 12.0f);
-    coilResistanceOhm = ClampFloat(pf::FileReadF32(file), tools::kCoilWindingMin, tools::kCoilWindingMax, 3.5f);
-    coilInductanceMh = ClampFloat(pf::FileReadF32(file), tools::kCoilWindingMin, tools::kCoilWindingMax, 12.5f);
+    coilSupplyVolts = ClampFloat(pf::FileReadF32(file), tools::kCoilSupplyMin, tools::kCoilSupplyMax, kDefaultCoilSupplyVolts);
+    coilResistanceOhm = ClampFloat(pf::FileReadF32(file), tools::kCoilWindingMin, tools::kCoilWindingMax, kDefaultCoilResistanceOhm);
+    coilInductanceMh = ClampFloat(pf::FileReadF32(file), tools::kCoilWindingMin, tools::kCoilWindingMax, kDefaultCoilInductanceMh);
     SetCheck(forms::showLambda1Check, pf::FileReadI32(file));
     SetCheck(forms::showLambda2Check, pf::FileReadI32(file));
     SetCheck(forms::showLambda3Check, pf::FileReadI32(file));

@@ -43,6 +43,9 @@ constexpr int32_t kComTimerMinMs = 5, kComTimerMaxMs = 500, kComTimerStepMs = 5;
 constexpr int32_t kLoggerTimerMinMs = 100, kLoggerTimerMaxMs = 2000, kLoggerTimerStepMs = 100;
 constexpr int32_t kMaxLogRecordsMin = 100, kMaxLogRecordsMax = 9999999;
 constexpr int32_t kDefaultMaxLogRecords = 3600;
+constexpr float kDefaultCoilSupplyVolts = 12.0f;     // coil estimate inputs
+constexpr float kDefaultCoilResistanceOhm = 3.5f;
+constexpr float kDefaultCoilInductanceMh = 12.5f;
 constexpr int32_t kTachoMaxRpmMin = 4000, kTachoMaxRpmMax = 16000, kTachoMaxRpmStep = 100;
 constexpr float   kLambdaThresholdMinMv = 0.0f, kLambdaThresholdMaxMv = 1500.0f;
 constexpr int32_t kMapZoomLimitMinUs = 200, kMapZoomStepUs = 200;

@@ -49,7 +49,6 @@ const pf::Colour kOlive = pf::Rgb(127, 127, 0);
 const pf::Colour kGrey = pf::Rgb(127, 127, 127);
 const pf::Colour kBlue = pf::Rgb(0, 0, 255);
 
-bool IsTicked(int checkBox) { return checkBox != 0 && pf::ControlState(checkBox) == 1; }
 
 void Label(int x, int y, const pf::Text& text) { pf::DrawTextAt(x, y, text, kBlack, app::canvasBackgroundColour); }
 
@@ -145,10 +144,10 @@ void DrawMapEditPoint() {
 void DrawInjectionMap() {
     if (!pf::BeginPixelDrawing(pf::CanvasTarget(forms::mapCanvas))) return;
     const int w = pf::TargetWidth(), h = pf::TargetHeight();
-    mapDraw.zoom = IsTicked(forms::mapZoomCheck);
+    mapDraw.zoom = pf::IsTicked(forms::mapZoomCheck);
     // A stored limit below 10 (or at most 0) must neither stop the tick loop nor divide by 0.
     mapDraw.zoomLimitUs = std::max<int32_t>(app::mapZoomLimitUs, 10);
-    mapDraw.start = IsTicked(forms::mapStartCheck);
+    mapDraw.start = pf::IsTicked(forms::mapStartCheck);
     mapDraw.editCol = mapEditCol;
     mapDraw.editRow = mapEditRow;
     for (int c = 0; c < MAP_COLUMNS; ++c)
@@ -169,7 +168,7 @@ void DrawInjectionMap() {
     DrawMapFrameAndScales();
     for (int row = 0; row < MAP_ROWS; ++row)
         for (int col = 0; col < MAP_COLUMNS; ++col) DrawMapPoint(col, row, MAP_POINT_NORMAL);
-    if (IsTicked(forms::mapPosCheck)) DrawMapLivePosition();
+    if (pf::IsTicked(forms::mapPosCheck)) DrawMapLivePosition();
     if (editMode == 1) DrawMapEditPoint();
     pf::EndPixelDrawing();
 }
@@ -275,7 +274,7 @@ void DrawCurve(const CurveView& v) {
     for (int i = 0; i < CURVE_POINTS; ++i) DrawCurveSegment(v, i);
 
     double x = 0;
-    if (IsTicked(*v.posCheck) && CurveMarkerX(v.kind, g, LiveValueOf(v.kind), &x))
+    if (pf::IsTicked(*v.posCheck) && CurveMarkerX(v.kind, g, LiveValueOf(v.kind), &x))
         pf::DrawLine(Near(x), 0, Near(x), CurveAxisY(g, style.markerHeight), kOlive);
 
     if (editMode == v.editModeValue) {

@@ -62,7 +62,6 @@ const EditKey kEditKeys[12] = {
     {pf::KEY_OEM_MINUS | pf::WITH_SHIFT, ITEM_SHIFT_OEM_MINUS},
 };
 
-bool IsTicked(int checkBox) { return checkBox != 0 && pf::ControlState(checkBox) == 1; }
 
 // [SECTION] Tables
 
@@ -116,7 +115,7 @@ int32_t KeyStep() {
 void ChangeTableValue(bool raise) {
     editStep = KeyStep();
     if (editMode == 1) {
-        if (IsTicked(forms::mapX100Check)) editStep *= 100;
+        if (pf::IsTicked(forms::mapX100Check)) editStep *= 100;
         const int col = MapCol(), row = MapRow();
         uint16_t& v = orvlink::injectionMap[col][row];
         if (raise ? int32_t(v) < app::mapValueLimitUs - editStep : int32_t(v) >= editStep) {
@@ -173,7 +172,7 @@ void EndTableEdit() {
 void MoveEditPoint() {
     const int item = app::currentMenuItem;
     if (editMode == 1) {
-        if (!IsTicked(forms::mapAutoCheck)) {
+        if (!pf::IsTicked(forms::mapAutoCheck)) {
             const int col = MapCol(), row = MapRow();
             if (item == ITEM_LEFT && col > 0) mapEditCol = col - 1;
             else if (item == ITEM_RIGHT && col < MAP_COLUMNS - 1) mapEditCol = col + 1;
@@ -181,7 +180,7 @@ void MoveEditPoint() {
             else if (item == ITEM_DOWN && row > 0) mapEditRow = row - 1;
         }
     } else if (const CurveTable* t = CurveInEdit()) {
-        if (!IsTicked(*t->autoCheck)) {
+        if (!pf::IsTicked(*t->autoCheck)) {
             const int index = ClampInt(*t->editIndex, 0, CURVE_POINTS - 1);
             if (item == ITEM_LEFT && index > 0) *t->editIndex = index - 1;
             else if (item == ITEM_RIGHT && index < CURVE_POINTS - 1) *t->editIndex = index + 1;
@@ -194,9 +193,9 @@ void IncreaseTableValue() { ChangeTableValue(true); }
 void DecreaseTableValue() { ChangeTableValue(false); }
 
 void ChangeMapBlock() {
-    if (editMode != 1 || !IsTicked(forms::mapStartCheck)) return;
+    if (editMode != 1 || !pf::IsTicked(forms::mapStartCheck)) return;
     const bool raise = app::currentMenuItem == app::MENU_MAP_BLOCK_UP;
-    editStep = IsTicked(forms::mapX100Check) ? 100 : 10;
+    editStep = pf::IsTicked(forms::mapX100Check) ? 100 : 10;
     const int lastCol = MapCol(), lastRow = MapRow();
     for (int c = 0; c <= lastCol; ++c) {
         for (int r = 0; r <= lastRow; ++r) {

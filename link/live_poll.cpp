@@ -36,7 +36,6 @@ void SetOnOff(int control, int state) {
 
 int ClampIndex(int v, int last) { return v < 0 ? 0 : v > last ? last : v; }
 
-bool IsTicked(int check) { return pf::ControlState(check) == 1; }
 
 // Spreads a good "d" answer over the live variables and the read-outs, in answer order.
 void SpreadLiveValues(const LiveValuesAnswer& v) {
@@ -166,7 +165,7 @@ void SamplePowerRun() {
 }
 
 void ReadLearnedMap() {
-    if (learningActive != 1 || !IsTicked(forms::showLearnedMapCheck)) return;
+    if (learningActive != 1 || !pf::IsTicked(forms::showLearnedMapCheck)) return;
     if (!WriteRequest('G')) return;
     const auto paused = std::chrono::steady_clock::now();
     pf::SleepMs(LEARNED_MAP_PAUSE_MS);
@@ -183,20 +182,20 @@ void ReadLearnedMap() {
 void FollowLiveEditPoint() {
     switch (editors::editMode) {
     case 1:
-        if (!IsTicked(forms::mapAutoCheck)) return;
+        if (!pf::IsTicked(forms::mapAutoCheck)) return;
         editors::mapEditCol = ClampIndex((rpmClamped + 500) / 1000, MAP_COLUMNS - 1);
         editors::mapEditRow = ClampIndex(int((throttlePercent + 6.25) / 12.5), MAP_ROWS - 1);
         break;
     case 2:
-        if (!IsTicked(forms::airTempAutoCheck)) return;
+        if (!pf::IsTicked(forms::airTempAutoCheck)) return;
         editors::airTempEditIndex = ClampIndex(int((airTempC + 25) / 10), CURVE_POINTS - 1);
         break;
     case 3:
-        if (!IsTicked(forms::ignitionAutoCheck)) return;
+        if (!pf::IsTicked(forms::ignitionAutoCheck)) return;
         editors::ignitionEditIndex = ClampIndex((rpmClamped + 500) / 1000, CURVE_POINTS - 1);
         break;
     case 4:
-        if (!IsTicked(forms::engineTempAutoCheck)) return;
+        if (!pf::IsTicked(forms::engineTempAutoCheck)) return;
         editors::engineTempEditIndex = ClampIndex(int((engineTempC + 25) / 10), CURVE_POINTS - 1);
         break;
     default:

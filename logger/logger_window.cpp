@@ -24,7 +24,6 @@ namespace {
 constexpr int kRowsTop = 170;             // top of the rows and of the chart canvas in the layout
 constexpr int kCommentMaxChars = 100;
 
-bool IsTicked(int check) { return check != 0 && pf::ControlState(check) == 1; }
 
 // 100 / logZoom with `decimals` decimals and "%".
 void WriteZoomText(int decimals) {
@@ -74,7 +73,7 @@ void LayoutLoggerChannels() {
     if (pf::IsWindowShown(forms::loggerWindow)) pf::ActivateWindow(forms::loggerWindow);
     int y = 0;
     for (int i = 1; i <= DISPLAY_CHANNELS; ++i) {
-        const int h = IsTicked(logChannels[i][CHANNEL_CHECK]) ? logChannels[i][CHANNEL_EXPANDED_HEIGHT]
+        const int h = pf::IsTicked(logChannels[i][CHANNEL_CHECK]) ? logChannels[i][CHANNEL_EXPANDED_HEIGHT]
                                                               : logChannels[i][CHANNEL_COLLAPSED_HEIGHT];
         logChannels[i][CHANNEL_CURRENT_HEIGHT] = h;
         pf::SetControlGeometry(logChannels[i][CHANNEL_CHECK], 10, kRowsTop + y, 140, 20);

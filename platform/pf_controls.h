@@ -41,6 +41,7 @@ Text ControlText(int control);       // label: exactly as last set; entry: curre
                                      // button/check/option/frame: caption; spin: its text
 void SetControlState(int control, int value);   // check/option 0/1; progress value; dropdown index (-1 none); scroll-bar position
 int  ControlState(int control);
+bool IsTicked(int control);        // a check box or option that is ticked (false for no control)
 void SetControlRange(int control, int minimum, int maximum);        // progress, spin, scroll bar
 int  ControlMinimum(int control);
 int  ControlMaximum(int control);

@@ -43,7 +43,6 @@ constexpr double kCoordLimit = 1.0e6;
 
 // [SECTION] Numbers and coordinates
 
-bool Ticked(int control) { return control != 0 && pf::ControlState(control) == 1; }
 
 double Coord(double v) { return std::isnan(v) ? 0.0 : std::clamp(v, -kCoordLimit, kCoordLimit); }
 
@@ -149,8 +148,8 @@ float CurveValueAtRpm(int curve, int row, int32_t cursorRpm, int32_t minRpm) {
 // [SECTION] Power graph: drawing
 
 void DrawPowerGraph(int target) {
-    if (!Ticked(forms::showMeasurementOption)) return;
-    const bool withRaw = Ticked(forms::showRawValuesCheck);
+    if (!pf::IsTicked(forms::showMeasurementOption)) return;
+    const bool withRaw = pf::IsTicked(forms::showRawValuesCheck);
     const PowerGraphScales s = ComputePowerGraphScales(withRaw, app::powerRunMinRpm);
 
     double left, top, width, height;
@@ -234,8 +233,8 @@ void DrawPowerGraph(int target) {
     }
 
     // Raw samples of the current run, black.
-    if (Ticked(forms::showCurve1Check) && withRaw) {
-        const bool showPower = Ticked(forms::showPowerCheck), showTorque = Ticked(forms::showTorqueCheck);
+    if (pf::IsTicked(forms::showCurve1Check) && withRaw) {
+        const bool showPower = pf::IsTicked(forms::showPowerCheck), showTorque = pf::IsTicked(forms::showTorqueCheck);
         for (int pass = 0; pass < 2; ++pass) {
             if ((pass == 0 && !showPower) || (pass == 1 && !showTorque)) continue;
             Polyline line;
@@ -255,10 +254,10 @@ void DrawPowerGraph(int target) {
     const int k0 = std::clamp(app::powerRunMinRpm / 50, 0, POWER_CURVE_BINS);
     const int k1 = std::clamp<int32_t>(maxRpm / 50, 0, POWER_CURVE_BINS);
     for (int c = 1; c <= 3; ++c) {
-        if (!Ticked(shows[c])) continue;
+        if (!pf::IsTicked(shows[c])) continue;
         pf::VecColour(colours[c]);
         for (int row = 3; row >= 2; --row) {
-            if ((row == 3 && !Ticked(forms::showPowerCheck)) || (row == 2 && !Ticked(forms::showTorqueCheck))) continue;
+            if ((row == 3 && !pf::IsTicked(forms::showPowerCheck)) || (row == 2 && !pf::IsTicked(forms::showTorqueCheck))) continue;
             const double scale = row == 2 ? f : 1.0;
             Polyline line;
             line.Point(X(powerCurves[c][1][k0]), Y(powerCurves[c][row][k0] * scale));
@@ -291,7 +290,7 @@ void DrawPowerGraph(int target) {
 // [SECTION] Rpm-time graph
 
 void DrawRpmTimeGraph() {
-    if (!Ticked(forms::showRpmOption)) return;
+    if (!pf::IsTicked(forms::showRpmOption)) return;
     float topRpm = float(orvlink::limiterRpm) * 100.0f;
     for (int s = 1; s <= POWER_RUN_MAX_SAMPLES; ++s) {
         const float n = powerRunSamples[2][s];

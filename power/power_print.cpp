@@ -26,7 +26,6 @@ constexpr double kTitleSize = 20, kTextSize = 7, kLine = 10;
 
 // [SECTION] Helpers
 
-bool Ticked(int control) { return control != 0 && pf::ControlState(control) == 1; }
 
 void Box(double x, double y, double w, const pf::Text& text, int align = pf::AL_LEFT) {
     pf::VecTextBox(x, y, w, kLine, text, align);
@@ -80,16 +79,16 @@ struct Legend {
 };
 
 Legend CurrentRunLegend() {
-    const char* correction = Ticked(forms::dinCorrectionCheck)   ? "DIN 70200"
-                             : Ticked(forms::ewgCorrectionCheck) ? "EWG 80/1269"
+    const char* correction = pf::IsTicked(forms::dinCorrectionCheck)   ? "DIN 70200"
+                             : pf::IsTicked(forms::ewgCorrectionCheck) ? "EWG 80/1269"
                                                                   : "keine Korr.";
     return {curveColour1,
             "akt. Messung:",
             pf::ControlText(forms::powerRunDateText),
             pf::ControlText(forms::powerRunTimeText),
-            Ticked(forms::rotationalOption) ? "rotatorisch" : Ticked(forms::linearOption) ? "linear" : "",
+            pf::IsTicked(forms::rotationalOption) ? "rotatorisch" : pf::IsTicked(forms::linearOption) ? "linear" : "",
             correction,
-            Ticked(forms::addDragCheck) ? "Add. Schlepp." : "ignor. Schlepp.",
+            pf::IsTicked(forms::addDragCheck) ? "Add. Schlepp." : "ignor. Schlepp.",
             pf::ControlText(forms::powerFileNameText),
             pf::ControlText(forms::powerDescriptionField)};
 }
@@ -124,13 +123,13 @@ void DrawLegend(const Legend& l, double b, double pageWidth) {
 void DrawLegends(double pageWidth) {
     const int shows[4] = {0, forms::showCurve1Check, forms::showCurve2Check, forms::showCurve3Check};
     for (int n = 1; n <= 3; ++n) {
-        if (!Ticked(shows[n])) continue;
+        if (!pf::IsTicked(shows[n])) continue;
         DrawLegend(n == 1 ? CurrentRunLegend() : LoadedCurveLegend(n), 90 + 30 * (n - 1), pageWidth);
     }
 }
 
 void DrawDisplayOptions() {
-    auto answer = [](int check) { return Ticked(check) ? "Ja" : "Nein"; };
+    auto answer = [](int check) { return pf::IsTicked(check) ? "Ja" : "Nein"; };
     pf::VecMoveTo(45, 198);
     pf::VecLineTo(50, 192);
     pf::VecStroke(1, 0);

@@ -125,7 +125,6 @@ namespace {
 
 constexpr pf::Colour BLACK = pf::Rgb(0, 0, 0);
 
-bool Ticked(int check) { return pf::ControlState(check) == 1; }
 
 // Every coordinate is checked before it reaches the canvas: a shape with a value that is
 // not finite is left out.
@@ -204,29 +203,29 @@ void DrawTriggerWheel() {
     pf::VecText("0° ->");
     pf::VecStroke(1, 0);
 
-    if (Ticked(forms::wheelTeethCheck)) {
+    if (pf::IsTicked(forms::wheelTeethCheck)) {
         pf::VecColour(pf::Rgb(46, 139, 87));
         AddWedgeRing(spans, TeethSegments(in.teeth, in.gapCount, R, spans, WHEEL_MAX_SEGMENTS), S);
         pf::VecStroke(1, 0);
     }
-    if (Ticked(forms::wheelDynFactor1Check)) DynFactorLine(in, 1, R);
-    if (Ticked(forms::wheelDynFactor2Check)) DynFactorLine(in, 2, R);
+    if (pf::IsTicked(forms::wheelDynFactor1Check)) DynFactorLine(in, 1, R);
+    if (pf::IsTicked(forms::wheelDynFactor2Check)) DynFactorLine(in, 2, R);
 
-    if (Ticked(forms::wheelGapCheck) && GapWedge(in, R, &span)) {
+    if (pf::IsTicked(forms::wheelGapCheck) && GapWedge(in, R, &span)) {
         pf::VecColour(pf::Rgb(128, 0, 0));
         AddWedge(span, S);
         pf::VecStroke(1, 0);
         pf::SetControlText(forms::gapTimeText, pf::FormatWhole(in.gapTime));
         pf::SetControlText(forms::toothTimeText, pf::FormatWhole(in.toothTime));
     }
-    if (Ticked(forms::wheelTachoPulsesCheck)) {
+    if (pf::IsTicked(forms::wheelTachoPulsesCheck)) {
         pf::VecColour(pf::Rgb(0, 191, 255));
         AddWedgeRing(spans, TachoSegments(in.tachoPulses, R, spans, WHEEL_MAX_SEGMENTS), S);
         pf::VecStroke(1, 0);
     }
 
     pf::VecColour(BLACK);
-    if (Ticked(forms::wheelSensorCheck)) {
+    if (pf::IsTicked(forms::wheelSensorCheck)) {
         AddRadialLine(CanvasAngle(0, S), 0.95 * R, 0.92 * R);
         pf::VecStroke(3, 0);
     }
@@ -235,13 +234,13 @@ void DrawTriggerWheel() {
                                     forms::wheelInjection3Check};
     for (int k = 1; k <= 3; ++k) {
         pf::VecColour(pf::Rgb(0, 50 * k, 255));
-        if (Ticked(injectionChecks[k])) AddWedge(InjectionWedge(in, k, R), S);
+        if (pf::IsTicked(injectionChecks[k])) AddWedge(InjectionWedge(in, k, R), S);
         pf::VecStroke(2, 0);
     }
     const int chargeChecks[4] = {0, forms::wheelCharge1Check, forms::wheelCharge2Check, forms::wheelCharge3Check};
     for (int k = 1; k <= 3; ++k) {
         pf::VecColour(pf::Rgb(255, 50 * k, 0));
-        if (Ticked(chargeChecks[k])) {
+        if (pf::IsTicked(chargeChecks[k])) {
             const WheelSpan wedge = ChargeWedge(in, k, R);
             AddWedge(wedge, S);
             const double a = CanvasAngle(wedge.toDeg, S);   // the ignition point
@@ -251,7 +250,7 @@ void DrawTriggerWheel() {
     }
 
     bool negative = false;
-    if (Ticked(forms::wheelAccelCheck) && AccelArc(in, R, &span, &negative)) {
+    if (pf::IsTicked(forms::wheelAccelCheck) && AccelArc(in, R, &span, &negative)) {
         pf::VecColour(negative ? pf::Rgb(192, 0, 0) : pf::Rgb(0, 128, 0));
         const double a1 = CanvasAngle(span.fromDeg, S), a2 = CanvasAngle(span.toDeg, S);
         if (Finite(a1, a2)) pf::VecArc(0, 0, span.radius, a1, a2, 0);

@@ -482,6 +482,8 @@ void SetControlText(int control, const Text& text) {
     }
 }
 
+bool IsTicked(int control) { return ControlState(control) == 1; }
+
 Text ControlText(int control) {
     ControlEntry* c = ControlAt(control);
     if (!c) return Text();

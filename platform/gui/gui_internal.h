@@ -96,6 +96,12 @@ extern double sleepScale;
 extern int maxWaitMs;
 bool JournalOn();
 void Journal(int target, const Text& line);
+// Records a drawing call; the line is only built while the journal is on, since formatting
+// every call costs more than drawing a short line.
+#define PF_JOURNAL(target, line)                            \
+    do {                                                    \
+        if (::pf::gui::JournalOn()) ::pf::gui::Journal((target), (line)); \
+    } while (0)
 Text Num(double v);                              // compact number text for the journal
 Text Hex(Colour c);                              // "ff112233"
 

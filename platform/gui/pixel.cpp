@@ -101,23 +101,23 @@ int TargetHeight() { return px.image ? px.image->height() : 0; }
 void SetPixelOrigin(int x, int y) {
     px.ox = x;
     px.oy = y;
-    if (JournalOn()) Journal(px.canvas, "SetPixelOrigin " + Num(x) + " " + Num(y));
+    PF_JOURNAL(px.canvas, "SetPixelOrigin " + Num(x) + " " + Num(y));
 }
 
 void SetOutlineMode(bool outlined) {
     px.outline = outlined;
-    if (JournalOn()) Journal(px.canvas, Text("SetOutlineMode ") + (outlined ? "1" : "0"));
+    PF_JOURNAL(px.canvas, Text("SetOutlineMode ") + (outlined ? "1" : "0"));
 }
 
 void SetPenColour(Colour colour) {
     px.pen = colour;
-    if (JournalOn()) Journal(px.canvas, "SetPenColour " + Hex(colour));
+    PF_JOURNAL(px.canvas, "SetPenColour " + Hex(colour));
 }
 Colour PenColour() { return px.pen; }
 
 void FillRect(int x, int y, int w, int h, Colour colour) {
     if (!Drawing("FillRect")) return;
-    if (JournalOn()) Journal(px.canvas, "FillRect " + Num(x) + " " + Num(y) + " " + Num(w) + " " + Num(h) + " " + Hex(colour));
+    PF_JOURNAL(px.canvas, "FillRect " + Num(x) + " " + Num(y) + " " + Num(w) + " " + Num(h) + " " + Hex(colour));
     if (w < 0) { x += w; w = -w; }
     if (h < 0) { y += h; h = -h; }
     if (w == 0 || h == 0) return;
@@ -134,7 +134,7 @@ void FillRect(int x, int y, int w, int h, Colour colour) {
 
 void DrawLine(int x1, int y1, int x2, int y2, Colour colour) {
     if (!Drawing("DrawLine")) return;
-    if (JournalOn()) Journal(px.canvas, "DrawLine " + Num(x1) + " " + Num(y1) + " " + Num(x2) + " " + Num(y2) + " " + Hex(colour));
+    PF_JOURNAL(px.canvas, "DrawLine " + Num(x1) + " " + Num(y1) + " " + Num(x2) + " " + Num(y2) + " " + Hex(colour));
     Bresenham(px.ox + x1, px.oy + y1, px.ox + x2, px.oy + y2, Pixel(colour));
 }
 
@@ -149,7 +149,7 @@ void DrawLineExtent(int x, int y, int w, int h, Colour colour) {
 // of radius r-1, so rings r and r-1 together close into a 2-px ring without holes.
 void DrawCircle(int cx, int cy, int r, Colour colour) {
     if (!Drawing("DrawCircle")) return;
-    if (JournalOn()) Journal(px.canvas, "DrawCircle " + Num(cx) + " " + Num(cy) + " " + Num(r) + " " + Hex(colour) +
+    PF_JOURNAL(px.canvas, "DrawCircle " + Num(cx) + " " + Num(cy) + " " + Num(r) + " " + Hex(colour) +
                        (px.outline ? " outline" : ""));
     if (r < 0) return;
     const QRgb c = Pixel(colour);
@@ -170,7 +170,7 @@ void SetTextOpaque(bool opaque) { px.opaque = opaque; }
 
 int DrawTextAt(int x, int y, const Text& text, Colour fg, Colour bg) {
     if (!Drawing("DrawTextAt")) return x;
-    if (JournalOn()) Journal(px.canvas, "DrawTextAt " + Num(x) + " " + Num(y) + " " + Hex(fg) + " " + Hex(bg) + " " + text);
+    PF_JOURNAL(px.canvas, "DrawTextAt " + Num(x) + " " + Num(y) + " " + Hex(fg) + " " + Hex(bg) + " " + text);
     const QFont f = PixelFont();
     const QFontMetrics m(f);
     const QString s = Q(text);

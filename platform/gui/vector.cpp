@@ -33,12 +33,7 @@ bool Drawing(const char* what) {
     return false;
 }
 
-// The line is only built while the journal is on: formatting every call costs more than
-// drawing a short line.
-#define J(line)                                          \
-    do {                                                 \
-        if (JournalOn()) Journal(vc.target, (line));     \
-    } while (0)
+#define J(line) PF_JOURNAL(vc.target, line)
 
 // Stroking and filling empty the path unless PF_PRESERVE.
 void Consume(int flags) {

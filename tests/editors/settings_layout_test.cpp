@@ -173,13 +173,13 @@ TEST_F(SettingsLayout, ControlsCarryTheirNamesKindsCaptionsAndTips) {
         const int control = pf::FindControlByName(forms::settingsWindow, n.name);
         ASSERT_NE(control, 0);
         EXPECT_EQ(pf::ControlKindOf(control), n.kind);
-        if (n.caption) EXPECT_EQ(pf::ControlText(control), n.caption);
+        if (n.caption) { EXPECT_EQ(pf::ControlText(control), n.caption); }
         EXPECT_EQ(pf::TestWidgetOfControl(control)->toolTip().toStdString(), n.tip ? n.tip : "");
         if (n.kind == E) {
             ++entries;
             EXPECT_EQ(pf::ControlText(control), "") << "empty until the setup display runs";
         }
-        if (n.kind == O) EXPECT_EQ(pf::ControlState(control), 0) << "no option selected after creation";
+        if (n.kind == O) { EXPECT_EQ(pf::ControlState(control), 0) << "no option selected after creation"; }
     }
     EXPECT_EQ(entries, 42);
 }

@@ -92,8 +92,9 @@ TEST_F(PowerGraphTest, StartUpScalesAndLabels) {
     EXPECT_TRUE(zeroLine);
     for (pf::Colour c : {power::curveColour1, power::curveColour2, power::curveColour3, kRed})
         for (const powertest::Stroke& s : d.strokes)
-            if (s.colour == c)
+            if (s.colour == c) {
                 for (const auto& part : s.parts) EXPECT_LT(part.size(), 2u) << "a line in " << std::hex << c;
+            }
 }
 
 TEST_F(PowerGraphTest, TwoCurvesShareTheScaleThroughTheTorqueFactor) {

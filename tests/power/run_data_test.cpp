@@ -170,7 +170,7 @@ TEST_F(RunDataTest, WindowLayout) {
         EXPECT_EQ(pf::ControlY(n), c.y) << c.name;
         EXPECT_EQ(pf::ControlWidth(n), c.width) << c.name;
         EXPECT_EQ(pf::ControlHeight(n), c.height) << c.name;
-        if (c.text != nullptr) EXPECT_EQ(pf::ControlText(n), c.text) << c.name;
+        if (c.text != nullptr) { EXPECT_EQ(pf::ControlText(n), c.text) << c.name; }
     }
     // Each variable's control carries its name.
     for (int c : {forms::powerSaveButton, forms::curve2FileText, forms::curve3SystemText, forms::cursorRpmText,

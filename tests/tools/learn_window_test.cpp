@@ -232,7 +232,7 @@ TEST_F(LearnWindowTest, LearningSwitchWritesW8AtOnceOnlyWhileIdentified) {
         pf::SetControlState(forms::learnActiveCheck, s.state);
         Click(forms::learnActiveCheck);
         EXPECT_EQ(learningActive, s.state);
-        if (s.expected) ASSERT_TRUE(sim.WaitForLog("CMD W", 2000));
+        if (s.expected) { ASSERT_TRUE(sim.WaitForLog("CMD W", 2000)); }
         const std::vector<std::string> got = ParameterCommands();
         if (!s.expected) {
             EXPECT_TRUE(got.empty());
