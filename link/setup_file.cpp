@@ -261,7 +261,7 @@ void LoadSetupFile() {
 
     app::ShowMessage("Setup " + setupFileName + " gelesen");
     editors::editMode = 0;
-    RefreshWindowsAfterNewSetup(true);
+    RefreshWindowsAfterNewSetup();
     ShowLearningModeWarning();
 }
 

@@ -53,7 +53,7 @@ void ReadSetupFromDevice() {
     // first 429 of them.
     CopyWaitingInputToReceiveBuffer();
     DecodeSetupBlock(receiveBuffer);
-    RefreshWindowsAfterNewSetup(false);
+    RefreshWindowsAfterNewSetup();
     app::ShowMessage("Daten von ORV gelesen");
     ShowLearningModeWarning();
 }
@@ -86,14 +86,9 @@ void ClearDeviceEeprom() {
     app::ShowMessage("EEPROM loeschen");
 }
 
-void RefreshWindowsAfterNewSetup(bool fromFile) {
-    editors::ShowSetupInSettingsWindow();
-    pf::SetControlText(forms::limiterRpmText, pf::FormatWhole(int64_t(limiterRpm) * 100));
+void RefreshWindowsAfterNewSetup() {
+    editors::ShowSetupInSettingsWindow();   // also the limiter speed text and every option group
     pf::SetControlText(forms::limiterAngleText, pf::FormatWhole(limiterAngle));
-    if (fromFile) {
-        pf::SetControlState(ignitionDriverType == 0 ? forms::coilOption : forms::externalDriverOption, 1);
-        pf::SetControlState(sensorEdge == 0 ? forms::fallingEdgeOption : forms::risingEdgeOption, 1);
-    }
     tools::RefreshTestWindowValues();
     tools::ShowFullLoadConsumption();
     tools::ShowLearningParameters();

@@ -12,9 +12,10 @@ void StoreSetupInEeprom();    // "->EEPROM": while the port is open, "E" and 20 
 void ClearDeviceEeprom();     // "EEPROM löschen": one or two questions, then "X", 20 ms, the byte 3
 
 // [SECTION] After a new setup (read or loaded)
-// The refresh chain: settings window, limiter texts, (after a load: the four option buttons),
-// test window, full-load consumption, learning window, big display, maps and curves.
-void RefreshWindowsAfterNewSetup(bool fromFile);
+// The refresh chain: settings window (with its option groups and the limiter speed), the
+// limiter angle, test window, full-load consumption, learning window, big display, maps and
+// curves.
+void RefreshWindowsAfterNewSetup();
 void ShowLearningModeWarning();   // the "Achtung!" box, only while learningActive is 1
 
 }  // namespace orvlink
