@@ -1,7 +1,7 @@
 // Real X input during the test window's sequences and the table editor's letter pauses, on a
 // private Xvfb: Esc ends a flow-test run (pump off before the abort box), a click during a run
-// leaves no trace, a click during an output test is handled once after it, and keys typed
-// during the map editor's pauses are each handled once.
+// leaves no trace, a click during an output test or the learned-map read is handled once after
+// it, and keys typed during the map editor's pauses are each handled once.
 #include <algorithm>
 #include <string>
 
@@ -10,6 +10,8 @@
 
 #include "editors/table_editor.h"
 #include "forms/Hauptdialog.h"
+#include "forms/lernen.h"
+#include "link/live_poll.h"
 #include "link/setup_block.h"
 #include "tests/support/x_input.h"
 #include "tests/tools/test_window_fixture.h"
@@ -98,6 +100,25 @@ TEST_F(RealInput, AClickDuringAnOutputTestIsHandledOnceAfterIt) {
 
     const Lines after = TraceOf([&] { RunLoopFor(2000); });
     EXPECT_EQ(Count(after, output1Of1), 1);
+}
+
+TEST_F(RealInput, AClickDuringTheLearnedMapPauseIsHandledOnceAfterIt) {
+    ASSERT_TRUE(realx::ActivateForInput(forms::testWindow)) << realx::LastError();
+    orvlink::learningActive = 1;
+    pf::SetControlState(forms::showLearnedMapCheck, 1);
+    realx::ClickControl(forms::output1TestButton);
+    pf::TestStartTrace();
+    // The read's 100 ms pause, repeated until the click has surely come in during one.
+    const int64_t end = pf::TickMs() + 1000;
+    while (pf::TickMs() < end) orvlink::ReadLearnedMap();
+    ASSERT_TRUE(realx::WaitSent()) << realx::LastError();
+    orvlink::ReadLearnedMap();
+    pf::TestStopTrace();
+    EXPECT_EQ(Count(Writes(pf::TestTrace()), "write 02 00 01"), 0) << "no event read in the pause";
+    orvlink::learningActive = 0;
+
+    const Lines after = TraceOf([&] { RunLoopFor(2000); });
+    EXPECT_EQ(Count(after, "write 02 00 01"), 1);
 }
 
 TEST_F(RealInput, KeysTypedDuringTheMapEditorsLetterPausesAreEachHandledOnce) {
