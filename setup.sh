@@ -2,7 +2,7 @@
 # Installs the Debian packages the build needs (only those missing) and builds into build/.
 set -euo pipefail
 cd "$(dirname "$0")"
-PACKAGES="cmake g++ make pkg-config qt6-base-dev qt6-multimedia-dev libqt6opengl6-dev libgtest-dev libgmock-dev libbenchmark-dev libdw-dev fonts-liberation fonts-dejavu-core locales xvfb xauth poppler-utils"
+PACKAGES="cmake g++ make pkg-config qt6-base-dev qt6-multimedia-dev libqt6opengl6-dev libgtest-dev libgmock-dev libbenchmark-dev libdw-dev fonts-liberation fonts-dejavu-core locales xvfb xauth xdotool poppler-utils"
 missing=""
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -1,5 +1,6 @@
 // CPU cost of one COM tick: a real timer-1 tick through the platform queue (arm, wait,
-// disarm), the timer jobs with no controller to poll, and the redraw check of the loop.
+// disarm), the timer jobs with no controller to poll, and the redraw check of the loop; and of
+// one poll of an empty queue.
 // The figure is the CPU time; the wall time is mostly the 1-ms period spent waiting.
 #include <cstdlib>
 #include <string>
@@ -48,6 +49,14 @@ void BM_RunTimerJobsNothingToPoll(benchmark::State& state) {
     for (auto _ : state) app::RunTimerJobs();
 }
 BENCHMARK(BM_RunTimerJobsNothingToPoll);
+
+// One poll of an empty queue, as the injector flow test makes before each of its pulses.
+void BM_PollEmptyQueue(benchmark::State& state) {
+    StartProgramOnce();
+    for (auto _ : state)
+        if (pf::WaitEvent(0) != pf::EV_NONE) state.SkipWithError("an event came");
+}
+BENCHMARK(BM_PollEmptyQueue);
 
 }  // namespace
 

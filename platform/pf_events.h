@@ -20,8 +20,8 @@ enum AppMenuItem { MENU_APP_PREFERENCES = -2, MENU_APP_ABOUT = -3, MENU_APP_QUIT
 enum Modifier { MOD_SHIFT = 1, MOD_CONTROL = 2, MOD_ALT = 4 };
 
 // [SECTION] Waiting and the current event
-// timeoutMs -1: no limit; 0: poll (pending Qt input is still turned into records); n: at most
-// n ms. Returns the EventCode of the record that becomes current, or EV_NONE (then every
+// timeoutMs -1: no limit; 0: poll (pending Qt input, also input held back during earlier
+// SleepMs pauses, is still turned into records); n: at most n ms. Returns the EventCode of the record that becomes current, or EV_NONE (then every
 // getter below reads as "none").
 int  WaitEvent(int timeoutMs);
 int  EventWindow();                  // 0 for application-menu events

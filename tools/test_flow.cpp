@@ -79,6 +79,9 @@ void InjectorFlowTest(int test, int pulseMs, int button) {
     if (n > 0) pf::AskMessage("Achtung", "Test abgebrochen.\rErgebnis nicht verwendbar !", pf::BTN_OK);
     EvaluateInjectorFlowTests();
     ShowFullLoadConsumption();
+    // What arrived during the last pulses and was not taken by one is dropped too: nothing of
+    // the run is handled after it.
+    while (pf::WaitEvent(0) != pf::EV_NONE) {}
 }
 
 void EvaluateInjectorFlowTests() {

@@ -159,6 +159,10 @@ int WaitEvent(int timeoutMs) {
     // No Qt loop ever runs at the top level, so objects Qt deletes "later" are deleted here,
     // where no Qt callback is on the stack.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Input that arrived during a SleepMs pause is held in Qt's xcb queue. Qt's glib dispatcher
+    // reads that queue only on a wake-up of its own (new X events, posted events); a wake-up
+    // now makes this one pass deliver the held input. The Unix dispatcher reads it every pass.
+    QCoreApplication::eventDispatcher()->wakeUp();
     QCoreApplication::processEvents();   // pending Qt input becomes records, also for a 0-ms poll
     if (queue.empty() && timeoutMs != 0) {
         int limit = timeoutMs;

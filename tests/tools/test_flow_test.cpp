@@ -166,6 +166,30 @@ TEST_F(FlowTest, AnyShortcutEndsTheRunBeforeTheNextPulseAndTheEventsReadMeanwhil
     }
 }
 
+TEST_F(FlowTest, EventsLeftWhenTheRunEndsAreDroppedWithIt) {
+    ASSERT_TRUE(Connect());
+    tools::injectorTestPulseCount = 3;
+    struct Case { const char* name; int shortcutAfter; };   // -1: no shortcut
+    const Case cases[] = {{"full run", -1}, {"Esc after 1 pulse", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pf::TestAnswerMessage("Achtung", pf::ANS_OK);
+        if (c.shortcutAfter >= 0) pf::TestAnswerMessage("Achtung", pf::ANS_OK);
+        pf::TestPostEvent(pf::EV_CONTROL, forms::testWindow, forms::flowTestLong1Button, pf::SUB_LEFT_CLICK, 0);
+        // More events than the run takes: clicks on another test button and a logger tick.
+        for (int k = 0; k < 6; ++k) {
+            if (k == c.shortcutAfter) pf::TestPostEvent(pf::EV_MENU, forms::testWindow, 0, pf::SUB_NONE, 3);
+            pf::TestPostEvent(pf::EV_CONTROL, forms::testWindow, forms::pumpTestButton, pf::SUB_LEFT_CLICK, 0);
+        }
+        pf::TestPostEvent(pf::EV_TIMER, forms::mainWindow, 0, pf::SUB_NONE, app::LOGGER_TIMER_ID);
+        const int done = c.shortcutAfter >= 0 ? c.shortcutAfter : 3;
+        EXPECT_EQ(TraceOf([&] { app::RunEventLoopPass(); }, {"flowTestLong1Button", "pumpTestButton"}),
+                  Run("flowTestLong1Button", 7, 15, 3, done));
+        EXPECT_EQ(pf::TestPendingEvents(), 0) << "nothing of the run is handled after it";
+        EXPECT_EQ(pf::TestPendingAnswers(), 0);
+    }
+}
+
 TEST_F(FlowTest, EscTypedWhileThePumpStartsEndsTheRunBeforeItsFirstPulse) {
     ASSERT_TRUE(Connect());
     pf::ShowWindow(forms::testWindow);
