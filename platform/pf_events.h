@@ -21,8 +21,8 @@ enum Modifier { MOD_SHIFT = 1, MOD_CONTROL = 2, MOD_ALT = 4 };
 
 // [SECTION] Waiting and the current event
 // timeoutMs -1: no limit; 0: poll (pending Qt input, also input held back during earlier
-// SleepMs pauses, is still turned into records); n: at most n ms. Returns the EventCode of the record that becomes current, or EV_NONE (then every
-// getter below reads as "none").
+// SleepMs pauses, is still turned into records); n: at most n ms. Returns the EventCode of
+// the record that becomes current, or EV_NONE (then every getter below reads as "none").
 int  WaitEvent(int timeoutMs);
 int  EventWindow();                  // 0 for application-menu events
 int  EventControl();                 // EV_CONTROL only, else 0
