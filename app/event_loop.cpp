@@ -68,6 +68,8 @@ const pf::Colour kAmber = pf::Rgb(255, 204, 0);
 const pf::Colour kGreen = pf::Rgb(0, 255, 0);
 const pf::Colour kRed = pf::Rgb(255, 0, 0);
 
+int64_t comPeriodStartMs = 0;                // when the running COM period began
+bool lastWasLoggerTick = false;              // the previous event was a tick of timer 10
 
 void FillCanvas(int canvas, pf::Colour colour) {
     if (!pf::BeginPixelDrawing(pf::CanvasTarget(canvas))) return;
@@ -116,20 +118,13 @@ void InitGlobals() {
     currentEventType = pf::SUB_NONE;
     currentEventWindow = 0;
     currentTimerId = 0;
+    comPeriodStartMs = 0;
+    lastWasLoggerTick = false;
     isSettingsWindowOpen = isTestWindowOpen = isExpertWindowOpen = isSystemWindowOpen = 0;
     isLearnWindowOpen = isBigDisplayOpen = isPowerComparisonWindowOpen = isLoggerWindowOpen = 0;
 
-    // Link state and identity; the setup fields and live values start at 0 with the program.
-    orvlink::isPortOpen = 0;
-    orvlink::linkStatus = 0;
-    orvlink::isFirmwareUpdating = 0;
-    orvlink::lastComCheckState = 0;
-    orvlink::ClearReceiveBuffer();
-    orvlink::orvDeviceType.clear();
-    orvlink::orvHardwareVersion.clear();
-    orvlink::orvSoftwareVersion.clear();
-    orvlink::orvBootLoaderVersion.clear();
-    orvlink::orvRestartCount = 0;
+    // Link state, identity and live values; the setup fields start at 0 with the program.
+    orvlink::ResetLinkState();
     orvlink::engineTempPoint1Temp = orvlink::engineTempPoint1Volts = 0;
     orvlink::engineTempPoint2Temp = orvlink::engineTempPoint2Volts = 0;
     orvlink::airTempPoint1Temp = orvlink::airTempPoint1Volts = 0;
@@ -139,7 +134,6 @@ void InitGlobals() {
     orvlink::output1LowerRpm = orvlink::output2LowerRpm = 0;
     orvlink::output1Mode = orvlink::output2Mode = 0;
     orvlink::input1Function = orvlink::input2Function = orvlink::input3Function = 0;
-    orvlink::engineTempSensorVolts = orvlink::airTempSensorVolts = orvlink::throttleSensorVolts = 0;
     orvlink::setupFileName.clear();
     orvlink::setupFolder.clear();
     orvlink::setupDescription.clear();
@@ -315,11 +309,6 @@ void RunEventLoopPass() {
 }
 
 int EffectiveComPeriodMs() { return std::max<int32_t>(1, comTimerMs); }
-
-namespace {
-int64_t comPeriodStartMs = 0;                // when the running COM period began
-bool lastWasLoggerTick = false;              // the previous event was a tick of timer 10
-}  // namespace
 
 void WaitNextEvent() {
     // A logger tick leaves the COM period running, so that a logger period at or below the

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "link/diag_poll.h"
 #include "platform/pf.h"
 
 namespace orvlink {
@@ -57,6 +58,46 @@ int receiveBufferCount = 0;
 void ClearReceiveBuffer() {
     std::memset(receiveBuffer, 0, sizeof receiveBuffer);
     receiveBufferCount = 0;
+}
+
+void ResetLinkState() {
+    if (controllerSerialPort != 0) pf::SerialClose(controllerSerialPort);
+    controllerSerialPort = 0;
+    isPortOpen = isIdentified = isFirmwareUpdating = lastComCheckState = 0;
+    linkStatus = LINK_OK;
+    comPortPath.clear();
+    orvDeviceType.clear();
+    orvHardwareVersion.clear();
+    orvSoftwareVersion.clear();
+    orvBootLoaderVersion.clear();
+    orvRestartCount = 0;
+
+    rpm = rpmClamped = 0;
+    throttlePercent = 0;
+    engineTempC = airTempC = 0;
+    ignitionBaseAngle = ignitionAngleRaw = injectionBaseUs = 0;
+    airTempCorrectionPercent = engineTempCorrectionPercent = injectionTimeUs = 0;
+    output1State = output2State = input1State = input2State = input3State = 0;
+    for (float& mv : lambdaMillivolts) mv = 0;
+    testIgnitionMode = 0;
+    triggerSignalOk = triggerTeethCounted = 0;
+    triggerRevolutionTeeth = triggerToothTime = triggerGapTime = 0;
+    deviceTime10us = 0;
+    isAngleLimiterActive = isIgnitionCutActive = 0;
+    engineTempSensorVolts = airTempSensorVolts = throttleSensorVolts = 0;
+    isClockSyncRequested = 0;
+    deviceClockOffsetMs = 0;
+    powerRunFirstSampleMs = 0;
+    ClearReceiveBuffer();
+
+    triggerChecksPassed = 0;
+    std::memset(comPeriodSamples, 0, sizeof comPeriodSamples);
+    std::memset(clockDriftSamples, 0, sizeof clockDriftSamples);
+    lastPollDeviceTime10us = lastPollPcMs = 0;
+    std::memset(expertInjectionStartAngles, 0, sizeof expertInjectionStartAngles);
+    std::memset(expertInjectionTimes, 0, sizeof expertInjectionTimes);
+    std::memset(expertCylinderAngles, 0, sizeof expertCylinderAngles);
+    accelCorrectionTimerDiff = 0;
 }
 
 int CopyWaitingInputToReceiveBuffer() {

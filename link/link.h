@@ -75,6 +75,10 @@ extern int receiveBufferCount;                       // bytes stored by the last
 // Clears receiveBuffer to zeros ("a fresh block") and its count.
 void ClearReceiveBuffer();
 
+// The state above and the diagnostic figures back to their start values: port closed,
+// flags and identity cleared, live values 0, receive buffer empty. The setup fields stay.
+void ResetLinkState();
+
 // Copies the bytes waiting at the link's port into a fresh receiveBuffer, at most the number
 // that was waiting when the copy started and at most RECEIVE_BUFFER_BYTES; bytes beyond the
 // buffer that were waiting at the start are read and dropped. Returns the bytes stored.

@@ -16,6 +16,10 @@ namespace pf {
 void TestEnable();                           // modal calls never block; an unscripted modal call fails the test
 bool TestEnabled();
 void TestSetFailureCallback(void (*fail)(const Text& message));
+// Back to the state of a fresh test process: no scripted answers, modal log, queued records,
+// window timers, trace or journal; real dialogs, print and sound fakes and the directory and
+// serial overrides off; sleep scale 1, wait limit 10000 ms. Windows and controls stay.
+void TestReset();
 
 // [SECTION] Scripted modal answers, consumed in order; the title must contain titleContains
 void TestAnswerMessage(const Text& titleContains, int answer);

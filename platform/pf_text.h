@@ -32,6 +32,12 @@ float   ReadDecimal(const Text& s);   // whole text "NaN"/"+Infinity"/"-Infinity
                                       // longest leading decimal number after white space (sign, digits, "." fraction,
                                       // exponent); 0 when there is none
 float   ReadDecimal(const char* text, size_t length);   // the same on a piece of text (no copy)
+// The plain forms (entry fields of the tool windows), decimal only: no "$" / "%" bases, no exponent, no
+// special words.
+int64_t ReadPlainWhole(const Text& s);     // blanks/tabs, one optional sign, decimal digits; saturates;
+                                           // 0 without a digit
+float   ReadPlainDecimal(const Text& s);   // white space, one optional sign, digits, optional "." fraction;
+                                           // 0 without a digit
 int64_t RoundHalfEven(double v);      // storing a real into a whole number; drawing positions (2.5 -> 2, 3.5 -> 4)
 int64_t RoundHalfAway(double v);      // the program's explicit rounding (2.5 -> 3, -2.5 -> -3)
 

@@ -18,7 +18,7 @@ namespace tools {
 
 namespace {
 int32_t WholeOf(int field, int64_t low, int64_t high, int64_t divisor = 1) {
-    return static_cast<int32_t>(std::clamp<int64_t>(pf::ReadWhole(pf::ControlText(field)) / divisor, low, high));
+    return static_cast<int32_t>(std::clamp<int64_t>(pf::ReadPlainWhole(pf::ControlText(field)) / divisor, low, high));
 }
 void Show(int field, int64_t value) { pf::SetControlText(field, pf::FormatWhole(value)); }
 bool IsEventOf(int control) { return control != 0 && pf::EventControl() == control; }
@@ -57,8 +57,8 @@ void ValidateLearningFields() {
     Show(forms::learnThrottleHighField, learnThrottleHigh);
 
     // Volts read in single precision, then x 1000 truncated: "0.7" gives 699 mV.
-    double mv = double(pf::ReadDecimal(pf::ControlText(forms::learnLambdaTargetField))) * 1000.0;
-    if (!(mv >= 0.0)) mv = 0.0;                        // NaN and negatives
+    double mv = double(pf::ReadPlainDecimal(pf::ControlText(forms::learnLambdaTargetField))) * 1000.0;
+    if (mv < 0.0) mv = 0.0;
     learnLambdaTargetMv = static_cast<int16_t>(std::min(mv, 1500.0));
     pf::SetControlText(forms::learnLambdaTargetField, pf::FormatFixed(double(learnLambdaTargetMv) / 1000.0, 3));
 

@@ -93,8 +93,8 @@ void EvaluateInjectorFlowTests() {
 
     for (int i = 1; i <= 3; ++i) {
         // Grams per pulse of each run; a text without a number, or not finite, counts as 0.
-        const float m1 = pulses != 0 ? Finite(pf::ReadDecimal(pf::ControlText(longFields[i])) / pulses) : 0.0f;
-        const float m2 = pulses != 0 ? Finite(pf::ReadDecimal(pf::ControlText(shortFields[i])) / pulses) : 0.0f;
+        const float m1 = pulses != 0 ? Finite(pf::ReadPlainDecimal(pf::ControlText(longFields[i])) / pulses) : 0.0f;
+        const float m2 = pulses != 0 ? Finite(pf::ReadPlainDecimal(pf::ControlText(shortFields[i])) / pulses) : 0.0f;
         // Grams per millisecond of opening; equal weights give 0, and with it no flow and no
         // switching time.
         const float r = shortMs != longMs ? Finite((m2 - m1) / (shortMs - longMs)) : 0.0f;
@@ -123,7 +123,7 @@ void EvaluateInjectorFlowTests() {
 
 void ShowFullLoadConsumption() {
     // The shown flow, not the variable: it follows the last refresh.
-    const float mlPerMin = pf::ReadDecimal(pf::ControlText(forms::measuredFlow1Text));
+    const float mlPerMin = pf::ReadPlainDecimal(pf::ControlText(forms::measuredFlow1Text));
     pf::SetControlText(forms::fullLoadConsumptionText, pf::FormatFixed(double(mlPerMin) * 60.0 / 1000.0, 1));
 }
 

@@ -111,7 +111,7 @@ bool RunOutputTest(int button) {
             break;
         case TACHO:
             // The field's text at the click, within the field's range.
-            testValue = float(std::clamp<int64_t>(pf::ReadWhole(pf::ControlText(forms::tachoTestRpmField)),
+            testValue = float(std::clamp<int64_t>(pf::ReadPlainWhole(pf::ControlText(forms::tachoTestRpmField)),
                                                   kTachoTestRpmMin, kTachoTestRpmMax));
             SendTestCommand(test->code, testValue);
             saved = pf::ControlText(button);

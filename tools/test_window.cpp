@@ -5,7 +5,6 @@
 #include "tools/test_window.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "app/globals.h"
 #include "app/registry.h"
@@ -68,15 +67,14 @@ const int* const kWeightFields[6] = {&forms::flowTestLong1Field,  &forms::flowTe
 
 // A field read as a whole number, clamped and written back.
 int32_t ValidateWhole(int field, int64_t low, int64_t high) {
-    const int64_t v = std::clamp<int64_t>(pf::ReadWhole(pf::ControlText(field)), low, high);
+    const int64_t v = std::clamp<int64_t>(pf::ReadPlainWhole(pf::ControlText(field)), low, high);
     pf::SetControlText(field, pf::FormatWhole(v));
     return static_cast<int32_t>(v);
 }
 
-// A field read as a decimal number, clamped (NaN to the low end) and written back with one decimal.
+// A field read as a decimal number, clamped and written back with one decimal.
 float ValidateDecimal(int field, float low, float high) {
-    float v = pf::ReadDecimal(pf::ControlText(field));
-    v = std::isnan(v) ? low : std::clamp(v, low, high);
+    const float v = std::clamp(pf::ReadPlainDecimal(pf::ControlText(field)), low, high);
     pf::SetControlText(field, pf::FormatFixed(double(v), 1));
     return v;
 }
@@ -119,7 +117,7 @@ void HandleTestWindowEvents() {
 // [SECTION] Validation
 
 void ValidateTestFields() {
-    const int64_t us = pf::ReadWhole(pf::ControlText(forms::testCoilChargeTimeField));
+    const int64_t us = pf::ReadPlainWhole(pf::ControlText(forms::testCoilChargeTimeField));
     orvlink::coilChargeTime = static_cast<int32_t>(std::clamp<int64_t>(us / kCoilChargeUnitUs, kCoilChargeMin,
                                                                        kCoilChargeMax));
     const pf::Text shown = pf::FormatWhole(int64_t(orvlink::coilChargeTime) * kCoilChargeUnitUs);
@@ -137,7 +135,7 @@ void ValidateTestFields() {
     // Tenths formed in 32-bit float like the value read: a typed half such as "2.05" then
     // rounds up, where the double product of its float (20.4999995) would round down.
     for (const int* field : kWeightFields) {
-        const float grams = pf::ReadDecimal(pf::ControlText(*field));
+        const float grams = pf::ReadPlainDecimal(pf::ControlText(*field));
         const int64_t tenths = std::clamp<int64_t>(pf::RoundHalfAway(double(grams * 10.0f)), 0, kWeightMaxTenths);
         pf::SetControlText(*field, pf::FormatFixed(double(tenths) / 10.0, 1));
     }
@@ -176,9 +174,9 @@ void TakeOverInjectorTestResults() {
     // The shown texts, as they stand, low 16 bits; the settings window's validation applies
     // the setup ranges.
     for (int i = 1; i <= 3; ++i)
-        orvlink::injectorBalance[i] = static_cast<int16_t>(pf::ReadWhole(pf::ControlText(balances[i])));
+        orvlink::injectorBalance[i] = static_cast<int16_t>(pf::ReadPlainWhole(pf::ControlText(balances[i])));
     for (int i = 1; i <= 3; ++i)
-        orvlink::injectorSwitchTimeUs[i] = static_cast<int16_t>(pf::ReadWhole(pf::ControlText(switches[i])));
+        orvlink::injectorSwitchTimeUs[i] = static_cast<int16_t>(pf::ReadPlainWhole(pf::ControlText(switches[i])));
     editors::ShowSetupInSettingsWindow();
 }
 
@@ -209,7 +207,7 @@ void RefreshTestWindowValues() {
     ShowWhole(forms::testSensorBeforeTdcText, orvlink::sensorBeforeTdc);
     ShowWhole(forms::tachoTestRpmField, tachoTestRpm);
     for (const int* field : kWeightFields)
-        pf::SetControlText(*field, pf::FormatFixed(double(pf::ReadDecimal(pf::ControlText(*field))), 1));
+        pf::SetControlText(*field, pf::FormatFixed(double(pf::ReadPlainDecimal(pf::ControlText(*field))), 1));
 
     const int flows[4] = {0, forms::measuredFlow1Text, forms::measuredFlow2Text, forms::measuredFlow3Text};
     const int balances[4] = {0, forms::measuredBalance1Text, forms::measuredBalance2Text, forms::measuredBalance3Text};

@@ -120,14 +120,15 @@ static int DigitValue(char c) {
     return 99;
 }
 
-int64_t ReadWhole(const Text& s) {
+// `bases`: a "$" (hex) or "%" (binary) after the sign selects another base.
+static int64_t ReadWholeText(const Text& s, bool bases) {
     size_t i = 0;
     while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
     bool negative = false;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) { negative = s[i] == '-'; ++i; }
     int base = 10;
-    if (i < s.size() && s[i] == '$') { base = 16; ++i; }
-    else if (i < s.size() && s[i] == '%') { base = 2; ++i; }
+    if (bases && i < s.size() && s[i] == '$') { base = 16; ++i; }
+    else if (bases && i < s.size() && s[i] == '%') { base = 2; ++i; }
     // Magnitude limit: 2^63 - 1 for positive, 2^63 for negative values.
     const uint64_t limit = negative ? uint64_t(1) << 63 : uint64_t(std::numeric_limits<int64_t>::max());
     uint64_t magnitude = 0;
@@ -144,6 +145,9 @@ int64_t ReadWhole(const Text& s) {
     return -int64_t(magnitude);
 }
 
+int64_t ReadWhole(const Text& s) { return ReadWholeText(s, true); }
+int64_t ReadPlainWhole(const Text& s) { return ReadWholeText(s, false); }
+
 static bool EqualsIgnoringCase(std::string_view a, const char* b) {
     size_t i = 0;
     for (; i < a.size() && b[i]; ++i) {
@@ -157,11 +161,11 @@ static bool EqualsIgnoringCase(std::string_view a, const char* b) {
 
 static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-float ReadDecimal(const char* text, size_t length) {
-    const std::string_view s(text, length);
-    if (EqualsIgnoringCase(s, "NaN")) return std::numeric_limits<float>::quiet_NaN();
-    if (EqualsIgnoringCase(s, "+Infinity")) return std::numeric_limits<float>::infinity();
-    if (EqualsIgnoringCase(s, "-Infinity")) return -std::numeric_limits<float>::infinity();
+// `full`: the special words and an exponent are taken as well.
+static float ReadDecimalText(std::string_view s, bool full) {
+    if (full && EqualsIgnoringCase(s, "NaN")) return std::numeric_limits<float>::quiet_NaN();
+    if (full && EqualsIgnoringCase(s, "+Infinity")) return std::numeric_limits<float>::infinity();
+    if (full && EqualsIgnoringCase(s, "-Infinity")) return -std::numeric_limits<float>::infinity();
     size_t i = 0;
     while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\r' || s[i] == '\n' || s[i] == '\f' || s[i] == '\v'))
         ++i;
@@ -169,7 +173,8 @@ float ReadDecimal(const char* text, size_t length) {
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) { negative = s[i] == '-'; ++i; }
     size_t start = i;
     size_t digits = 0;
-    while (i < s.size() && IsDigit(s[i])) { ++i; ++digits; }
+    bool belowOne = true;                     // no digit before the point other than 0
+    while (i < s.size() && IsDigit(s[i])) { belowOne = belowOne && s[i] == '0'; ++i; ++digits; }
     if (i < s.size() && s[i] == '.') {
         size_t j = i + 1;
         size_t fraction = 0;
@@ -177,27 +182,31 @@ float ReadDecimal(const char* text, size_t length) {
         if (digits + fraction > 0) { i = j; digits += fraction; }
     }
     if (digits == 0) return 0.0f;
-    bool negativeExponent = false;
-    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    // Out of range means too small when the exponent is negative, or without an exponent
+    // when the number lies below 1 (many zeros after the point).
+    bool underflows = belowOne;
+    if (full && i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
         size_t j = i + 1;
         bool minus = false;
         if (j < s.size() && (s[j] == '+' || s[j] == '-')) { minus = s[j] == '-'; ++j; }
         if (j < s.size() && IsDigit(s[j])) {
             while (j < s.size() && IsDigit(s[j])) ++j;
             i = j;
-            negativeExponent = minus;
+            underflows = minus;
         }
     }
     float value = 0.0f;
     auto result = std::from_chars(s.data() + start, s.data() + i, value, std::chars_format::general);
     if (result.ec == std::errc::result_out_of_range)
-        value = negativeExponent ? 0.0f : std::numeric_limits<float>::infinity();
+        value = underflows ? 0.0f : std::numeric_limits<float>::infinity();
     else if (result.ec != std::errc())
         value = 0.0f;
     return negative ? -value : value;
 }
 
-float ReadDecimal(const Text& s) { return ReadDecimal(s.data(), s.size()); }
+float ReadDecimal(const char* text, size_t length) { return ReadDecimalText(std::string_view(text, length), true); }
+float ReadDecimal(const Text& s) { return ReadDecimalText(s, true); }
+float ReadPlainDecimal(const Text& s) { return ReadDecimalText(s, false); }
 
 static int64_t SaturatedWhole(double r) {
     if (std::isnan(r)) return 0;

@@ -273,4 +273,9 @@ bool ScriptedPrint(bool* accept, bool targetSet) {
     return true;
 }
 bool ScriptingDialogs() { return Scripting(); }
+void ResetDialogScript() {
+    script.clear();
+    modalLog.clear();
+    realDialogs = false;
+}
 }  // namespace pf::gui

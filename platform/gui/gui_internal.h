@@ -104,6 +104,10 @@ void Journal(int target, const Text& line);
     } while (0)
 Text Num(double v);                              // compact number text for the journal
 Text Hex(Colour c);                              // "ff112233"
+// The test fakes of each module back to their start (TestReset).
+void ResetDialogScript();                        // script, modal log, real dialogs off
+void ResetPrintTargets();                        // no PDF or image target, no page, no job
+void ResetSoundFake();                           // no fake device, empty sound log
 
 // [SECTION] Printing (targets)
 constexpr int PRINTER_TARGET = 1 << 30;

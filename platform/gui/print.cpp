@@ -99,3 +99,12 @@ void TestSetPrintToImage(double scale) {
 QImage TestPrintedPage() { return pageImage; }
 
 }  // namespace pf
+
+namespace pf::gui {
+void ResetPrintTargets() {
+    EndPrintJob();
+    pdfPath.clear();
+    imageScale = 0;
+    pageImage = QImage();
+}
+}  // namespace pf::gui

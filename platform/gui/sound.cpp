@@ -102,3 +102,10 @@ void TestSetSoundDevice(bool available) {
 std::vector<Text> TestSoundLog() { return soundLog; }
 
 }  // namespace pf
+
+namespace pf::gui {
+void ResetSoundFake() {
+    fakeDevice = fakeAvailable = false;
+    soundLog.clear();
+}
+}  // namespace pf::gui

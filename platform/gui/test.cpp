@@ -100,6 +100,27 @@ std::vector<Text> TestJournal(int target) {
     return it == journal.end() ? std::vector<Text>() : it->second;
 }
 
+void TestReset() {
+    ResetDialogScript();
+    ResetPrintTargets();
+    ResetSoundFake();
+    // Timers of windows that earlier tests left behind would tick into the next one.
+    for (int window = 1; window < int(windows.size()); ++window) {
+        std::vector<int> armed;
+        for (const auto& [timer, qtimer] : windows[size_t(window)].timers) armed.push_back(timer);
+        for (int timer : armed) DisarmWindowTimer(window, timer);
+    }
+    ClearQueue();
+    TestStartTrace();   // empties the trace ...
+    TestStopTrace();    // ... and stops it
+    journal.clear();
+    journalOn = false;
+    sleepScale = 1.0;
+    maxWaitMs = 10000;
+    SetProgramDirectoryOverride("");
+    ClearSerialCandidatesOverride();
+}
+
 void TestSetSleepScale(double factor) { sleepScale = factor < 0 ? 0 : factor; }
 void TestSetProgramDirectory(const Text& folder) { SetProgramDirectoryOverride(folder); }
 void TestSetSerialCandidates(const std::vector<Text>& paths) { SetSerialCandidatesOverride(paths); }

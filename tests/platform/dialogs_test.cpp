@@ -75,6 +75,31 @@ TEST(Script, UnscriptedOrMismatchedBoxesFailAndReturnTheNeutralAnswer) {
     EXPECT_EQ(TestModalLog().size(), 6u);
 }
 
+// What one test leaves behind reaches no later test of the same binary.
+TEST(Script, ResetLeavesNoAnswerRecordTimerOrTargetBehind) {
+    const int win = ActiveWindow();
+    TestAnswerMessage("Info", ANS_OK);
+    AskMessage("Info", "x", BTN_OK);
+    TestAnswerMessage("Beenden?", ANS_YES);
+    ArmWindowTimer(win, 3, 5);
+    TestPostEvent(EV_MENU, win, 0, SUB_NONE, 1);
+    TestSetPrintToImage(1);
+    TestSetSleepScale(0);
+    TestStartTrace();
+    TestReset();
+    EXPECT_EQ(TestPendingAnswers(), 0);
+    EXPECT_TRUE(TestModalLog().empty());
+    EXPECT_EQ(TestPendingEvents(), 0);
+    const int64_t t0 = TickMs();
+    SleepMs(30);                              // the scale is 1 again, and no tick of timer 3 comes
+    EXPECT_GE(TickMs() - t0, 25);
+    EXPECT_TRUE(pftest::DrainCode(EV_TIMER).empty());
+    EXPECT_TRUE(TestTrace().empty()) << "the trace is off and empty";
+    pftest::FailureCatcher catcher;
+    EXPECT_FALSE(ShowPrintDialog());          // no target answers it any more
+    EXPECT_EQ(catcher.messages().size(), 1u);
+}
+
 // [SECTION] Real boxes
 
 TEST(RealBoxes, YesNoBoxSaysJaNeinInPlainText) {

@@ -117,11 +117,35 @@ static void CheckDecimalReader() {
     EXPECT_TRUE(std::isnan(ReadDecimal("NaN")));
     EXPECT_TRUE(std::isnan(ReadDecimal("nan")));
     EXPECT_EQ(ReadDecimal(" NaN"), 0.0f);   // the special words count only as the whole text
+    // Out of range without an exponent: below 1 is too small, not too large.
+    const std::string tiny = "0." + std::string(60, '0') + "1";
+    EXPECT_EQ(ReadDecimal(tiny), 0.0f);
+    EXPECT_EQ(ReadDecimal("-" + tiny), 0.0f);
+    EXPECT_EQ(ReadDecimal("1" + std::string(60, '0')), inf);
+}
+
+// The plain readers take what the full ones take, less bases, exponents and special words.
+static void CheckPlainReaders() {
+    const int64_t max = std::numeric_limits<int64_t>::max();
+    struct Whole { const char* text; int64_t expected; } wholes[] = {
+        {"  -12x", -12}, {"\t+7", 7}, {"$1F", 0},  {"-$10", 0}, {"%101", 0}, {"abc", 0},
+        {"", 0},         {"- 5", 0},   {"12abc", 12}, {"1e3", 1}, {"-0", 0},  {"12.7", 12},
+        {"99999999999999999999", max},
+    };
+    for (const Whole& c : wholes) EXPECT_EQ(ReadPlainWhole(c.text), c.expected) << '"' << c.text << '"';
+    struct Decimal { const char* text; float expected; } decimals[] = {
+        {"0.8", 0.8f},   {" 1.5", 1.5f}, {".5", 0.5f},        {"5.", 5.0f},     {"-0.25x", -0.25f},
+        {"1e3", 1.0f},   {"2.5e1", 2.5f}, {"1e-1", 1.0f},     {"$20", 0.0f},    {"%101", 0.0f},
+        {"NaN", 0.0f},   {"+Infinity", 0.0f}, {"-Infinity", 0.0f}, {"0,8", 0.0f}, {"", 0.0f},
+        {".", 0.0f},     {"+3", 3.0f},   {"12.5.3", 12.5f},
+    };
+    for (const Decimal& c : decimals) EXPECT_EQ(ReadPlainDecimal(c.text), c.expected) << '"' << c.text << '"';
 }
 
 TEST(TextNumbers, FormatFixedIsCorrectlyRoundedWithPoint) { ForEachLocale(CheckFormatting); }
 TEST(TextNumbers, WholeReaderTable) { ForEachLocale(CheckWholeReader); }
 TEST(TextNumbers, DecimalReaderTable) { ForEachLocale(CheckDecimalReader); }
+TEST(TextNumbers, PlainReaderTables) { ForEachLocale(CheckPlainReaders); }
 
 TEST(TextNumbers, RoundingModes) {
     struct Case { double v; int64_t even, away; } cases[] = {

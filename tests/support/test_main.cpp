@@ -9,6 +9,15 @@
 
 static void FailFromPlatform(const pf::Text& message) { ADD_FAILURE() << message; }
 
+// Every test starts with the platform's seams as in a fresh process, so a binary run whole
+// behaves like ctest's one process per test. Program state is reset by the fixtures.
+class PlatformReset : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override {
+        pf::TestReset();
+        pf::TestSetFailureCallback(FailFromPlatform);
+    }
+};
+
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     // A test may pick another screen before the platform starts (ORV_TEST_SCREEN).
@@ -20,6 +29,6 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_OFFSCREEN_NO_GLX", "1", 1);
     pf::InitPlatform();
     pf::TestEnable();
-    pf::TestSetFailureCallback(FailFromPlatform);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new PlatformReset);
     return RUN_ALL_TESTS();
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 
@@ -127,6 +128,48 @@ TEST_F(EstimateTest, ValidationClampsEveryFieldAndWritesItBack) {
     EXPECT_EQ(pf::ControlText(forms::injectorGramsPerMinText), "7");
     EXPECT_EQ(pf::ControlText(forms::coilChargeTimeText), "246800");
     EXPECT_EQ(pf::ControlText(forms::coilMaxCurrentText), "207.520");
+}
+
+// Entry fields take plain decimal numbers only: no "$" hex or "%" binary, no exponent, no
+// special words; what cannot be read counts as 0 and is then clamped to the field's range.
+TEST_F(EstimateTest, EntryFieldsReadPlainDecimalNumbersOnly) {
+    struct Case { int* field; const char* typed; const char* shown; std::function<double()> stored; double expected; };
+    auto ratedFlow = [] { return double(app::injectorRatedFlowMlMin); };
+    auto fill = [] { return double(app::cylinderFillPercent); };
+    auto volts = [] { return double(app::coilSupplyVolts); };
+    auto ohm = [] { return double(app::coilResistanceOhm); };
+    auto mh = [] { return double(app::coilInductanceMh); };
+    const Case cases[] = {
+        {&forms::injectorRatedFlowField, "$20", "10", ratedFlow, 10},
+        {&forms::injectorRatedFlowField, "%101", "10", ratedFlow, 10},
+        {&forms::injectorRatedFlowField, "1e3", "10", ratedFlow, 10},
+        {&forms::injectorRatedFlowField, "  +250", "250", ratedFlow, 250},
+        {&forms::injectorRatedFlowField, "12abc", "12", ratedFlow, 12},
+        {&forms::injectorRatedFlowField, "-0", "10", ratedFlow, 10},
+        {&forms::injectorRatedFlowField, "", "10", ratedFlow, 10},
+        {&forms::cylinderFillField, "150.9", "150", fill, 150},
+        {&forms::tachoTestRpmField, "$3E8", "500", [] { return double(tools::tachoTestRpm); }, 500},
+        {&forms::testIgnitionAngleField, "%11", "0", [] { return double(tools::testIgnitionAngle); }, 0},
+        {&forms::testIgnitionAngleField, " -12", "-12", [] { return double(tools::testIgnitionAngle); }, -12},
+        {&forms::testCoilChargeTimeField, "$7D0", "250", [] { return double(orvlink::coilChargeTime); }, 1},
+        {&forms::coilVoltageField, "+Infinity", "1.0", volts, 1.0},
+        {&forms::coilVoltageField, "NaN", "1.0", volts, 1.0},
+        {&forms::coilVoltageField, "1e1", "1.0", volts, 1.0},
+        {&forms::coilVoltageField, " 13.5V", "13.5", volts, 13.5},
+        {&forms::coilVoltageField, "-0", "1.0", volts, 1.0},
+        {&forms::coilResistanceField, ".5", "0.5", ohm, 0.5f},
+        {&forms::coilResistanceField, "5.", "5.0", ohm, 5.0},
+        {&forms::coilResistanceField, "12,5", "12.0", ohm, 12.0},
+        {&forms::coilInductanceField, "2.5e2", "2.5", mh, 2.5},
+        {&forms::coilInductanceField, "-Infinity", "0.1", mh, 0.1f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(pf::ControlName(*c.field) + " \"" + c.typed + "\"");
+        pf::SetControlText(*c.field, c.typed);
+        Return();
+        EXPECT_EQ(pf::ControlText(*c.field), c.shown);
+        EXPECT_EQ(c.stored(), c.expected);
+    }
 }
 
 TEST_F(EstimateTest, SettingsFileInputsOutOfRangeOrNotFiniteAreClampedBeforeTheFirstEstimate) {

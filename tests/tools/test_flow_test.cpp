@@ -102,7 +102,8 @@ TEST_F(FlowTest, ValidationNormalisesWeightsAndShowsTheResults) {
     struct Case { const char* typed; const char* shown; };
     const Case cases[] = {{"12.34", "12.3"}, {"-5", "0.0"}, {"600", "500.0"}, {"", "0.0"}, {"12", "12.0"},
                           {"0.05", "0.1"}, {"2.05", "2.1"}, {"1.15", "1.2"}, {"499.95", "500.0"},
-                          {"NaN", "0.0"}, {"+Infinity", "500.0"}};
+                          {"NaN", "0.0"}, {"+Infinity", "0.0"}, {"1e3", "1.0"}, {"$20", "0.0"},
+                          {".5", "0.5"}, {"5.", "5.0"}, {"-0", "0.0"}, {"12abc", "12.0"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         pf::SetControlText(forms::flowTestShort2Field, c.typed);
@@ -122,6 +123,19 @@ TEST_F(FlowTest, ValidationNormalisesWeightsAndShowsTheResults) {
     EXPECT_EQ(Shown(flowTexts), (std::vector<std::string>{"0.0", "0.0", "0.0"}));
     EXPECT_EQ(Shown(balanceTexts), (std::vector<std::string>{"0", "0", "0"}));
     EXPECT_EQ(pf::ControlText(forms::fullLoadConsumptionText), "0.0");
+}
+
+// The refresh writes each weight from its own text, read as a number: normalised, not clamped.
+TEST_F(FlowTest, RefreshWritesEachWeightFromItsValue) {
+    struct Case { const char* text; const char* shown; };
+    const Case cases[] = {{"", "0.0"}, {"abc", "0.0"}, {"12", "12.0"}, {"12.34", "12.3"}, {"600", "600.0"},
+                          {"NaN", "0.0"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        pf::SetControlText(forms::flowTestLong3Field, c.text);
+        tools::RefreshTestWindowValues();
+        EXPECT_EQ(pf::ControlText(forms::flowTestLong3Field), c.shown);
+    }
 }
 
 TEST_F(FlowTest, ARunSendsPumpAndPulseBeforeEachOfItsPulsesAndEvaluatesAtTheEnd) {
