@@ -48,21 +48,25 @@ float* Cell(int channel, int32_t record) {
     return table + int64_t(channel) * (tableRecords + 1) + record;
 }
 
-void Clear(float* from, float* to) {
-    if (from < to) std::fill(from, to, 0.0f);
+// Clears the part of [from, to) that held records 0..written of some channel at the stride
+// oldRows; everything else there is 0 already.
+void ClearOldRecords(float* from, float* to, int64_t oldRows, int32_t written) {
+    for (int c = 0; c < LOG_CHANNELS; ++c) {
+        float* begin = std::max(from, table + int64_t(c) * oldRows);
+        float* end = std::min(to, table + int64_t(c) * oldRows + written + 1);
+        if (begin < end) std::fill(begin, end, 0.0f);
+    }
 }
 
 // Moves records 0..kept of one channel from the stride oldRows to the stride newRows and clears
-// what is left of its records 0..written outside the moved ones, below `end`. Channels move
-// from the last on when the stride grows and from the first on when it shrinks, so no channel
-// lands on data not yet moved.
-void MoveChannel(int channel, int64_t oldRows, int64_t newRows, int32_t kept, int32_t written, float* end) {
+// the gap up to the next channel. Channels move from the last on when the stride grows and
+// from the first on when it shrinks: then no channel lands on values not yet moved, and the
+// gap holds old values only of channels already moved.
+void MoveChannel(int channel, int64_t oldRows, int64_t newRows, int32_t kept, int32_t written) {
     float* src = table + int64_t(channel) * oldRows;
     float* dst = table + int64_t(channel) * newRows;
-    std::memmove(dst, src, size_t(kept + 1) * sizeof(float));
-    float* srcEnd = std::min(src + written + 1, end);
-    Clear(src, std::min(srcEnd, dst));
-    Clear(std::max(src, dst + kept + 1), srcEnd);
+    if (dst != src) std::memmove(dst, src, size_t(kept + 1) * sizeof(float));
+    ClearOldRecords(dst + kept + 1, table + int64_t(channel + 1) * newRows, oldRows, written);
 }
 }  // namespace
 
@@ -111,11 +115,10 @@ bool ResizeLogTable(int32_t records) {
     // Only the written part moves; the rest is zero on both sides.
     const int64_t oldRows = tableRecords + 1;
     const int32_t kept = static_cast<int32_t>(std::min<int64_t>(writtenRecords, records));
-    float* end = table + LOG_CHANNELS * rows;
     if (oldRows > 0 && rows > oldRows) {
-        for (int c = LOG_CHANNELS - 1; c >= 1; --c) MoveChannel(c, oldRows, rows, kept, writtenRecords, end);
+        for (int c = LOG_CHANNELS - 1; c >= 0; --c) MoveChannel(c, oldRows, rows, kept, writtenRecords);
     } else if (oldRows > 0 && rows < oldRows) {
-        for (int c = 0; c < LOG_CHANNELS; ++c) MoveChannel(c, oldRows, rows, kept, writtenRecords, end);
+        for (int c = 0; c < LOG_CHANNELS; ++c) MoveChannel(c, oldRows, rows, kept, writtenRecords);
     }
     tableRecords = records;
     writtenRecords = kept;
