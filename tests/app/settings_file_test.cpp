@@ -387,7 +387,7 @@ TEST_F(SettingsFileTest, DamagedRectanglesPlaceTheWindowWithinRange) {
         {10, kMax, 800, 600}, {kMax, 10, 800, 600}, {10, 10, kMin, kMin}, {kMin, kMin, kMax, kMax},
         {10, 10, kMin + 1, kMin + 1}, {-kMax, kMin + 1, 0, -5}, {45, 35, 420, 295},
     };
-    const QWidget* main = pf::TestWidgetOfWindow(forms::mainWindow);
+    const QWidget* mainWidget = pf::TestWidgetOfWindow(forms::mainWindow);
     for (const Rect& c : cases) {
         SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y) + ", " + std::to_string(c.w) + ", " +
                      std::to_string(c.h));
@@ -401,11 +401,11 @@ TEST_F(SettingsFileTest, DamagedRectanglesPlaceTheWindowWithinRange) {
         const int w = pf::WindowWidth(forms::mainWindow), h = pf::WindowHeight(forms::mainWindow);
         EXPECT_LE(std::abs(int64_t(x)), 16777215);
         EXPECT_LE(std::abs(int64_t(y)), 16777215);
-        EXPECT_GE(w, main->minimumWidth());
-        EXPECT_LE(w, main->maximumWidth());
-        EXPECT_GE(h, main->minimumHeight());
-        EXPECT_LE(h, main->maximumHeight());
-        const QRect frame = main->frameGeometry();
+        EXPECT_GE(w, mainWidget->minimumWidth());
+        EXPECT_LE(w, mainWidget->maximumWidth());
+        EXPECT_GE(h, mainWidget->minimumHeight());
+        EXPECT_LE(h, mainWidget->maximumHeight());
+        const QRect frame = mainWidget->frameGeometry();
         EXPECT_TRUE(frame.width() > 0 && frame.height() > 0);
         if (c.w == kMin) {
             EXPECT_EQ(w, 700);
