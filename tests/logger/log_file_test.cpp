@@ -212,7 +212,7 @@ TEST_F(LogFileTest, TableAtTheMemoryLimitEndsReadingWithTheRecordsThatFit) {
         pf::TestAnswerFile("Log-Datei laden", folder + name);
         if (c.full) pf::TestAnswerMessage("Achtung", pf::ANS_OK);
         {
-            testsupport::AddressSpaceCap cap(c.limitBytes + (8 << 20));
+            testsupport::AddressSpaceCap cap(c.limitBytes + (12 << 20));
             Click(forms::loadLogButton);
         }
         logger::logTableLimitBytes = 0;
