@@ -10,3 +10,12 @@ cd build
 # machine would stretch.
 jobs=$(( $(nproc) / 2 )); [ "$jobs" -ge 2 ] || jobs=2
 ctest --output-on-failure -j"$jobs"
+
+# The tests of the file readers and codecs once more under AddressSanitizer and UBSan, in a
+# build of their own. Leaks are not checked: Qt keeps its allocations at exit, and
+# LeakSanitizer does not run under ptrace.
+cd ..
+cmake -S . -B build-san -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_SANITIZE=ON > /dev/null
+cmake --build build-san -j"$(nproc)" --target reader_tests
+cd build-san
+ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j"$jobs"

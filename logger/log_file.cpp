@@ -253,13 +253,18 @@ bool SaveAllLogRecords() {
 
 namespace {
 // Makes room for one more record while reading: the logical capacity grows by one as before,
-// the storage by half its size, so a long file is not copied once per record.
+// the storage by half its size, so a long file is not copied once per record. Where the memory
+// limit refuses that step, the storage grows once to all the limit allows; once that is full,
+// the table cannot grow.
 bool GrowForNextRecord() {
     const int32_t n = app::maxLogRecords;
     if (n >= INT32_MAX - 1) return false;
     if (LogTableSize() <= n) {
         const int64_t wanted = std::min<int64_t>(INT32_MAX - 1, std::max<int64_t>(int64_t(n) + 1, int64_t(n) * 3 / 2));
-        if (!ResizeLogTable(int32_t(wanted)) && !ResizeLogTable(n + 1)) return false;
+        if (!ResizeLogTable(int32_t(wanted))) {
+            const int32_t largest = LogTableLimitRecords();
+            if (largest <= n || !ResizeLogTable(largest)) return false;
+        }
     }
     ++app::maxLogRecords;
     return true;

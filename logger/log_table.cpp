@@ -1,10 +1,10 @@
 // The log table: one zero-filled block of 19 x (records + 1) floats, channel by channel.
-// calloc hands large blocks out as fresh mapped pages, so the zeros of an empty table stay
-// untouched (not resident) until a record is written.
+// The block comes in whole pages from the system, so the zeros of an empty table stay
+// untouched (not resident) until a record is written, and a resize remaps the pages in place
+// of holding an old and a new table at once.
 #include "logger/log_table.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 #include "app/settings.h"
@@ -34,7 +34,8 @@ int64_t  logTableLimitBytes = 0;
 namespace {
 float*  table = nullptr;       // channel c, record r at c * (tableRecords + 1) + r
 int64_t tableRecords = -1;     // highest record index; -1 = no storage
-int32_t writtenRecords = 0;    // records above this one are all 0
+int64_t blockBytes = 0;        // size of the block; more than the table only after a refused shrink
+int32_t writtenRecords = 0;    // records above this one are all 0; so is every byte past the table
 
 int64_t LimitBytes() {
     if (logTableLimitBytes > 0) return logTableLimitBytes;
@@ -45,6 +46,27 @@ float* Cell(int channel, int32_t record) {
     if (table == nullptr || channel < 0 || channel >= LOG_CHANNELS || record < 0 || record > tableRecords)
         return nullptr;
     return table + int64_t(channel) * (tableRecords + 1) + record;
+}
+
+// Clears the part of [from, to) that held records 0..written of some channel at the stride
+// oldRows; everything else there is 0 already.
+void ClearOldRecords(float* from, float* to, int64_t oldRows, int32_t written) {
+    for (int c = 0; c < LOG_CHANNELS; ++c) {
+        float* begin = std::max(from, table + int64_t(c) * oldRows);
+        float* end = std::min(to, table + int64_t(c) * oldRows + written + 1);
+        if (begin < end) std::fill(begin, end, 0.0f);
+    }
+}
+
+// Moves records 0..kept of one channel from the stride oldRows to the stride newRows and clears
+// the gap up to the next channel. Channels move from the last on when the stride grows and
+// from the first on when it shrinks: then no channel lands on values not yet moved, and the
+// gap holds old values only of channels already moved.
+void MoveChannel(int channel, int64_t oldRows, int64_t newRows, int32_t kept, int32_t written) {
+    float* src = table + int64_t(channel) * oldRows;
+    float* dst = table + int64_t(channel) * newRows;
+    if (dst != src) std::memmove(dst, src, size_t(kept + 1) * sizeof(float));
+    ClearOldRecords(dst + kept + 1, table + int64_t(channel + 1) * newRows, oldRows, written);
 }
 }  // namespace
 
@@ -69,9 +91,10 @@ void InitLogTables() {
     logComment.clear();
     logHwVersion.clear();
     logSwVersion.clear();
-    std::free(table);
+    pf::ZeroBlockFree(table, blockBytes);
     table = nullptr;
     tableRecords = -1;
+    blockBytes = 0;
     writtenRecords = 0;
     ResizeLogTable(app::maxLogRecords);
 }
@@ -83,20 +106,38 @@ bool ResizeLogTable(int32_t records) {
     // Linux overcommits: a block far beyond the machine "succeeds" and the process is killed
     // later while its pages fill, so such a request is refused here.
     if (bytes > LimitBytes()) return false;
-    float* grown = static_cast<float*>(std::calloc(size_t(rows) * LOG_CHANNELS, sizeof(float)));
-    if (grown == nullptr) return false;
-    const int32_t kept = static_cast<int32_t>(std::min<int64_t>(writtenRecords, records));
-    if (table != nullptr) {
-        // Only the written part is copied; the rest is zero on both sides.
-        for (int c = 0; c < LOG_CHANNELS; ++c)
-            std::memcpy(grown + int64_t(c) * rows, table + int64_t(c) * (tableRecords + 1),
-                        size_t(kept + 1) * sizeof(float));
+    if (bytes > blockBytes) {
+        void* grown = pf::ZeroBlockResize(table, blockBytes, bytes);
+        if (grown == nullptr) return false;
+        table = static_cast<float*>(grown);
+        blockBytes = bytes;
     }
-    std::free(table);
-    table = grown;
+    // Only the written part moves; the rest is zero on both sides.
+    const int64_t oldRows = tableRecords + 1;
+    const int32_t kept = static_cast<int32_t>(std::min<int64_t>(writtenRecords, records));
+    if (oldRows > 0 && rows > oldRows) {
+        for (int c = LOG_CHANNELS - 1; c >= 0; --c) MoveChannel(c, oldRows, rows, kept, writtenRecords);
+    } else if (oldRows > 0 && rows < oldRows) {
+        for (int c = 0; c < LOG_CHANNELS; ++c) MoveChannel(c, oldRows, rows, kept, writtenRecords);
+    }
     tableRecords = records;
     writtenRecords = kept;
+    if (bytes < blockBytes) {
+        void* shrunk = pf::ZeroBlockResize(table, blockBytes, bytes);
+        if (shrunk != nullptr) {
+            table = static_cast<float*>(shrunk);
+            blockBytes = bytes;
+        } else {
+            // The block keeps its size; what lies past the table must read 0 when it grows again.
+            std::memset(reinterpret_cast<char*>(table) + bytes, 0, size_t(blockBytes - bytes));
+        }
+    }
     return true;
+}
+
+int32_t LogTableLimitRecords() {
+    const int64_t rows = LimitBytes() / (LOG_CHANNELS * int64_t(sizeof(float)));
+    return static_cast<int32_t>(std::clamp<int64_t>(rows - 1, -1, INT32_MAX - 1));
 }
 
 int64_t LogTableSize() { return tableRecords; }

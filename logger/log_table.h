@@ -49,6 +49,8 @@ void InitLogTables();
 // when the storage cannot be had (above logTableLimitBytes, or the allocation fails); the table
 // then stays exactly as it was. Untouched records cost no resident memory.
 bool ResizeLogTable(int32_t records);
+// Largest capacity in records that logTableLimitBytes allows.
+int32_t LogTableLimitRecords();
 // Highest record index the table holds; below zero when the table has no storage.
 int64_t LogTableSize();
 float LogSample(int channel, int32_t record);                    // 0 outside the table

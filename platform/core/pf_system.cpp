@@ -2,8 +2,11 @@
 #include "platform/pf_system.h"
 
 #include <pwd.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 
 namespace pf {
@@ -63,6 +66,27 @@ int64_t SysAvailableMemory() {
     if (kib > 0) return kib * 1024;
     long pages = ::sysconf(_SC_AVPHYS_PAGES), size = ::sysconf(_SC_PAGE_SIZE);
     return pages > 0 && size > 0 ? int64_t(pages) * int64_t(size) : 0;
+}
+
+void* ZeroBlockResize(void* block, int64_t oldBytes, int64_t newBytes) {
+    if (newBytes <= 0 || oldBytes < 0 || (block == nullptr) != (oldBytes == 0)) return nullptr;
+    if (block == nullptr) {
+        void* p = ::mmap(nullptr, size_t(newBytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        return p == MAP_FAILED ? nullptr : p;
+    }
+    void* p = ::mremap(block, size_t(oldBytes), size_t(newBytes), MREMAP_MAYMOVE);
+    if (p == MAP_FAILED) return nullptr;
+    if (newBytes < oldBytes) {
+        // The rest of the last kept page stays mapped: clear it, so that a later growth reads 0.
+        const int64_t page = ::sysconf(_SC_PAGE_SIZE);
+        const int64_t pageEnd = std::min(oldBytes, (newBytes + page - 1) / page * page);
+        std::memset(static_cast<char*>(p) + newBytes, 0, size_t(pageEnd - newBytes));
+    }
+    return p;
+}
+
+void ZeroBlockFree(void* block, int64_t bytes) {
+    if (block != nullptr && bytes > 0) ::munmap(block, size_t(bytes));
 }
 
 bool SetWorkingDirectory(const Text& folder) { return !folder.empty() && ::chdir(folder.c_str()) == 0; }

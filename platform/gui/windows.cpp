@@ -7,6 +7,8 @@
 #include <QWindow>
 #include <QWindowStateChangeEvent>
 
+#include <algorithm>
+
 #include "platform/gui/gui_internal.h"
 
 namespace pf::gui {
@@ -220,9 +222,18 @@ void SetWindowGeometry(int window, int x, int y, int width, int height) {
     if (!w) return;
     QWidget* q = w->widget;
     const QRect frame = q->frameGeometry();
-    const int nx = x == KEEP ? frame.x() : x, ny = y == KEEP ? frame.y() : y;
-    const int nw = width == KEEP ? q->width() : width, nh = height == KEEP ? q->height() : height;
-    if (!Resizable(w->flags)) q->setFixedSize(nw, nh);
+    // Qt adds positions and sizes in int: values from a damaged settings file are kept within
+    // what it can hold (its largest widget size, and for a resizable window its own bounds).
+    // Values in range pass unchanged, so a stored rectangle restores the window exactly.
+    const bool fixed = !Resizable(w->flags);
+    const auto position = [](int v) { return std::clamp(v, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX); };
+    const auto size = [fixed](int v, int least, int most) {
+        return fixed ? std::clamp(v, 0, QWIDGETSIZE_MAX) : std::max(least, std::min(v, most));
+    };
+    const int nx = x == KEEP ? frame.x() : position(x), ny = y == KEEP ? frame.y() : position(y);
+    const int nw = width == KEEP ? q->width() : size(width, q->minimumWidth(), q->maximumWidth());
+    const int nh = height == KEEP ? q->height() : size(height, q->minimumHeight(), q->maximumHeight());
+    if (fixed) q->setFixedSize(nw, nh);
     q->resize(nw, nh);
     q->move(nx, ny);
     // A hidden widget gets its resize event only when shown; the program expects it now.

@@ -1,5 +1,6 @@
 // The log table's re-dimension: contents kept as far as they fit, new records 0, and a
 // request beyond the memory leaves the table exactly as it was.
+#include <algorithm>
 #include <fstream>
 
 #include "app/settings.h"
@@ -38,6 +39,28 @@ TEST(LogTable, RequestBeyondTheMemoryFailsAndLeavesTheTableAsItWas) {
     EXPECT_EQ(logger::LogTableSize(), 100);
     EXPECT_EQ(logger::LogSample(5, 7), 2.25f);
     EXPECT_FALSE(logger::ResizeLogTable(-1));
+}
+
+// Every cell after a chain of resizes: the kept records of all channels in place, zeros
+// everywhere else, also where dropped records or another channel's values lay before.
+TEST(LogTable, ResizesKeepEveryWrittenCellAndLeaveZerosElsewhere) {
+    app::maxLogRecords = 100;
+    logger::InitLogTables();
+    auto value = [](int c, int32_t r) { return float(c * 100000 + r); };
+    for (int c = 0; c < logger::LOG_CHANNELS; ++c)
+        for (int32_t r = 1; r <= 100; ++r) logger::SetLogSample(c, r, value(c, r));
+    int32_t kept = 100;
+    for (int32_t size : {250, 40, 300, 300, 7000, 41, 5}) {
+        SCOPED_TRACE(size);
+        ASSERT_TRUE(logger::ResizeLogTable(size));
+        kept = std::min(kept, size);
+        int wrong = 0;
+        for (int c = 0; c < logger::LOG_CHANNELS; ++c)
+            for (int32_t r = 0; r <= size; ++r)
+                wrong += logger::LogSample(c, r) != (r >= 1 && r <= kept ? value(c, r) : 0.0f);
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(logger::LogWrittenRecords(), kept);
+    }
 }
 
 }  // namespace

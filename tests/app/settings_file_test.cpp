@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <QWidget>
 
 #include "tests/support/memory_cap.h"
 #include <pty.h>
@@ -375,6 +376,57 @@ TEST_F(SettingsFileTest, OutOfRangeValuesAreClampedAndTheProgramCanStillBeQuit) 
     pf::TestAnswerMessage("", pf::ANS_YES);
     for (int pass = 0; pass < 20 && app::quitState != 2; ++pass) app::RunEventLoopPass();
     EXPECT_EQ(app::quitState, 2);
+}
+
+// Rectangles of a damaged file reach the toolkit only within what it can hold: positions
+// within +-(2^24 - 1), sizes within the window's bounds; a good rectangle stays as stored.
+// INT32_MIN is the platform's "keep", so the size of that case stays as it was.
+TEST_F(SettingsFileTest, DamagedRectanglesPlaceTheWindowWithinRange) {
+    const int32_t kMin = std::numeric_limits<int32_t>::min(), kMax = std::numeric_limits<int32_t>::max();
+    const Rect cases[] = {
+        {10, kMax, 800, 600}, {kMax, 10, 800, 600}, {10, 10, kMin, kMin}, {kMin, kMin, kMax, kMax},
+        {10, 10, kMin + 1, kMin + 1}, {-kMax, kMin + 1, 0, -5}, {45, 35, 420, 295},
+    };
+    const QWidget* mainWidget = pf::TestWidgetOfWindow(forms::mainWindow);
+    for (const Rect& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y) + ", " + std::to_string(c.w) + ", " +
+                     std::to_string(c.h));
+        pf::SetWindowGeometry(forms::mainWindow, 40, 30, 700, 500);
+        Rect rects[10];
+        for (int i = 0; i < 10; ++i) rects[i] = RectFor(i < 9 ? i : 7, 2);
+        rects[0] = c;
+        WriteAll(FilePath(), WholeFile(rects, Options()).data);
+        Load();
+        const int x = pf::WindowX(forms::mainWindow), y = pf::WindowY(forms::mainWindow);
+        const int w = pf::WindowWidth(forms::mainWindow), h = pf::WindowHeight(forms::mainWindow);
+        EXPECT_LE(std::abs(int64_t(x)), 16777215);
+        EXPECT_LE(std::abs(int64_t(y)), 16777215);
+        EXPECT_GE(w, mainWidget->minimumWidth());
+        EXPECT_LE(w, mainWidget->maximumWidth());
+        EXPECT_GE(h, mainWidget->minimumHeight());
+        EXPECT_LE(h, mainWidget->maximumHeight());
+        const QRect frame = mainWidget->frameGeometry();
+        EXPECT_TRUE(frame.width() > 0 && frame.height() > 0);
+        if (c.w == kMin) {
+            EXPECT_EQ(w, 700);
+            EXPECT_EQ(h, 500);
+        }
+        if (c.x == 45) {
+            EXPECT_EQ(x, 45);
+            EXPECT_EQ(y, 35);
+            EXPECT_EQ(w, 420);
+            EXPECT_EQ(h, 295);
+        }
+        for (int i = 1; i < 9; ++i) EXPECT_EQ(pf::WindowX(*kFileWindows[i]), rects[i].x) << i;
+    }
+
+    // The 20 bytes of a truncated file: the main window at x 10, y 2^31 - 1, 800 x 600.
+    WriteAll(FilePath(), std::string("1.D\n\x0a\0\0\0\xff\xff\xff\x7f\x20\x03\0\0\x58\x02\0\0", 20));
+    Load();
+    EXPECT_EQ(pf::WindowX(forms::mainWindow), 10);
+    EXPECT_EQ(pf::WindowY(forms::mainWindow), 16777215);
+    EXPECT_EQ(pf::WindowWidth(forms::mainWindow), 800);
+    EXPECT_EQ(pf::WindowHeight(forms::mainWindow), 600);
 }
 
 TEST_F(SettingsFileTest, LogCapacityThatCannotBeAllocatedFallsBackToTheDefault) {

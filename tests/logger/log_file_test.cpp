@@ -8,6 +8,7 @@
 #include "forms/Hauptdialog.h"
 #include "forms/systemdialog.h"
 #include "link/link.h"
+#include "tests/support/memory_cap.h"
 #include "tests/logger/logger_fixture.h"
 
 namespace {
@@ -181,6 +182,58 @@ TEST_F(LogFileTest, ShortOfMemoryReadsUntilTheTableCannotGrowAndSaysSo) {
     EXPECT_EQ(logger::LogSample(14, 6000), 15.0f);
     EXPECT_EQ(logger::LogSample(3, 3600), 4.0f);
     EXPECT_EQ(pf::ControlText(forms::logRecordsText), "6000 / 6000");
+}
+
+// A zero-filled tail (every empty line is a record of zeros) at the memory limit: the table
+// grows to what the limit holds and no further, at once and without ever holding more than
+// the limit (the address space is capped at the limit plus a margin for the reader itself).
+TEST_F(LogFileTest, TableAtTheMemoryLimitEndsReadingWithTheRecordsThatFit) {
+    struct Case {
+        int64_t limitBytes;
+        int lines;
+        int32_t records;
+        bool full;
+    };
+    const Case cases[] = {
+        {1 << 20, 20000, (1 << 20) / 76 - 1, true},     // 13,796 records fit
+        {76 * 20001, 20000, 20000, false},              // just room for the whole file
+        {16 << 20, 300000, (16 << 20) / 76 - 1, true},  // 220,751 records fit
+    };
+    pf::SetControlState(forms::logMessagesCheck, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.limitBytes);
+        const std::string name = "tail" + std::to_string(c.lines) + ".olg";
+        WriteAll(folder + name, "ORV-Log-Datei," + name + "\n\n\n\n\n\n\n\n\n\n\n" + std::string(c.lines, '\n'));
+        app::maxLogRecords = 3600;
+        ASSERT_TRUE(logger::ResizeLogTable(3600));
+        pf::TestClearModalLog();
+        std::filesystem::remove(LogPath());
+        logger::logTableLimitBytes = c.limitBytes;
+        pf::TestAnswerFile("Log-Datei laden", folder + name);
+        if (c.full) pf::TestAnswerMessage("Achtung", pf::ANS_OK);
+        {
+            testsupport::AddressSpaceCap cap(c.limitBytes + (12 << 20));
+            Click(forms::loadLogButton);
+        }
+        logger::logTableLimitBytes = 0;
+
+        std::vector<std::string> boxes;
+        for (const pf::ModalRecord& r : pf::TestModalLog())
+            if (r.title == "Achtung") boxes.push_back(r.text);
+        if (c.full) {
+            EXPECT_EQ(boxes, std::vector<std::string>{
+                                 " Die Log-Datei konnte mangels Speicherplatz nicht vollständig eingelesen werden."});
+        } else {
+            EXPECT_TRUE(boxes.empty());
+        }
+        EXPECT_EQ(CountLogged("Log-Datei konnte mangels Speicherplatz nicht vollständig gelesen werden"), c.full ? 1 : 0);
+        EXPECT_EQ(CountLogged("Logger-Datei " + name + " gelesen"), 1);
+        EXPECT_EQ(logger::logRecordCount, c.records);
+        EXPECT_EQ(app::maxLogRecords, c.records);
+        EXPECT_EQ(logger::LogTableSize(), c.records);
+        EXPECT_EQ(pf::ControlText(forms::logRecordsText), std::to_string(c.records) + " / " + std::to_string(c.records));
+        EXPECT_EQ(pf::ControlMaximum(forms::logProgressBar), c.records);
+    }
 }
 
 TEST_F(LogFileTest, RecordingWritesEachLineAtOnceAndASecondStartKeepsTheFirstFile) {

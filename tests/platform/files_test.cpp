@@ -106,7 +106,7 @@ TEST_F(FilesTest, CappedLineReadsDropTheRestOfTheLine) {
     EXPECT_EQ(FileReadLine(f, ENC_UTF8, 3), "xy");
     EXPECT_EQ(FileReadLine(f, ENC_UTF8, 3), "");
     FileClose(f);
-    Put("long16.txt", std::string("a\0b\0\x34\xD8\x1E\xDD" "c\0\n\0z\0", 16));
+    Put("long16.txt", std::string("a\0b\0\x34\xD8\x1E\xDD" "c\0\n\0z\0", 14));
     f = FileOpenRead(dir + "long16.txt");
     EXPECT_EQ(FileReadLine(f, ENC_UTF16LE, 4), "ab\xF0\x9D\x84\x9E");
     EXPECT_EQ(FileReadLine(f, ENC_UTF16LE, 4), "z");
