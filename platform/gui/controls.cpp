@@ -112,9 +112,11 @@ public:
     }
     int number = 0;
     QImage image;
+    int changes = 0;   // counts every change of the picture (drawings, resizes)
 
     void Resize(int w, int h) {
         if (w == image.width() && h == image.height()) return;
+        ++changes;
         QImage n(qMax(w, 1), qMax(h, 1), QImage::Format_RGB32);
         n.fill(Qt::white);
         QPainter p(&n);
@@ -254,7 +256,15 @@ QImage* CanvasImage(int canvas) {
 }
 
 void CanvasChanged(int canvas) {
-    if (ControlEntry* c = ControlAt(canvas)) c->widget->update();
+    ControlEntry* c = ControlAt(canvas);
+    if (!c || c->kind != CK_CANVAS) return;
+    ++static_cast<PfCanvas*>(c->widget.data())->changes;
+    c->widget->update();
+}
+
+int CanvasChanges(int canvas) {
+    ControlEntry* c = ControlAt(canvas);
+    return c && c->kind == CK_CANVAS ? static_cast<PfCanvas*>(c->widget.data())->changes : -1;
 }
 
 }  // namespace pf::gui
