@@ -186,6 +186,7 @@ QString Caption(const Text& t) {   // "&" is a character, not a mnemonic
 
 QString LineBreaks(const Text& t) {   // CR, CR LF and LF all break lines
     QString s = Q(t);
+    if (t.find('\r') == Text::npos) return s;
     s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return s;
@@ -471,7 +472,9 @@ void SetControlText(int control, const Text& text) {
     QWidget* w = c->widget;
     const QSignalBlocker block(w);
     switch (c->kind) {
-    case CK_TEXT: static_cast<QLabel*>(w)->setText(LineBreaks(text)); break;
+    case CK_TEXT:   // a label showing this text already stays as it is (Qt's own rule too)
+        if (c->text != text) static_cast<QLabel*>(w)->setText(LineBreaks(text));
+        break;
     case CK_ENTRY: {
         auto* e = static_cast<QLineEdit*>(w);
         e->setText(Q(text));
@@ -516,9 +519,9 @@ void SetControlState(int control, int value) {
     const QSignalBlocker block(w);
     switch (c->kind) {
     case CK_CHECKBOX: static_cast<QCheckBox*>(w)->setChecked(value != 0); break;
-    case CK_OPTION:
-        if (value != 0) SelectOption(control);
-        else static_cast<QAbstractButton*>(w)->setChecked(false);
+    case CK_OPTION:   // a selected option's group has no other selected (every selection goes through SelectOption)
+        if (value == 0) static_cast<QAbstractButton*>(w)->setChecked(false);
+        else if (!static_cast<QAbstractButton*>(w)->isChecked()) SelectOption(control);
         break;
     case CK_PROGRESS: c->value = value; ApplyProgress(*c); break;
     case CK_DROPDOWN: {

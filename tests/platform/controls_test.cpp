@@ -176,6 +176,9 @@ TEST(Options, GroupsEndAtAnotherKindAndStayExclusive) {
     TestClick(o3);              // a click on the selected option keeps it selected
     EXPECT_EQ(ControlState(o3), 1);
     EXPECT_EQ(Drain().size(), 1u);
+    for (int o : {o3, o1, o1, o3}) SetControlState(o, 1);   // selecting the selected one again changes nothing
+    EXPECT_EQ(ControlState(o1), 0);
+    EXPECT_EQ(ControlState(o3), 1);
     SetControlState(o3, 0);     // the program may deselect without selecting another
     for (int o : {o1, o2, o3}) EXPECT_EQ(ControlState(o), 0);
     EXPECT_TRUE(Drain().empty());
@@ -251,6 +254,24 @@ TEST(Texts, LabelsAndCaptionsAreShownAsTyped) {
     EXPECT_EQ(static_cast<QPushButton*>(TestWidgetOfControl(b))->text(), QString("Zünd- && Einspritz"));
     SetTextColour(l, Rgb(255, 0, 0));
     EXPECT_EQ(ControlTextColour(l), Rgb(255, 0, 0));
+}
+
+// A label written with the text it shows is left alone; every other text still shows.
+TEST(Texts, ALabelWrittenAgainShowsEachNewText) {
+    Form f;
+    BeginControls(f.win);
+    int l = NewText(10, 10, 200, 60, "0", 0);
+    EndControls();
+    auto* q = static_cast<QLabel*>(TestWidgetOfControl(l));
+    const struct {
+        const char* written;
+        const char* shown;
+    } steps[] = {{"0", "0"}, {"1", "1"}, {"1", "1"}, {"1\r2", "1\n2"}, {"1\r2", "1\n2"}, {"1\n2", "1\n2"}, {"", ""}, {"0", "0"}};
+    for (const auto& step : steps) {
+        SetControlText(l, step.written);
+        EXPECT_EQ(q->text(), QString(step.shown)) << "after \"" << step.written << "\"";
+        EXPECT_EQ(ControlText(l), step.written);
+    }
 }
 
 TEST(DropDown, SelectionAndEmptyList) {
