@@ -604,12 +604,23 @@ void SetMaxLength(int entry, int characters) {
 
 // [SECTION] Look and place
 
+namespace {
+// True when the palette already holds `colour` in every group for each role, set explicitly.
+bool PaletteHolds(const QPalette& p, std::initializer_list<QPalette::ColorRole> roles, const QColor& colour) {
+    for (QPalette::ColorRole r : roles)
+        for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            if (!p.isBrushSet(g, r) || p.color(g, r) != colour) return false;
+    return true;
+}
+}  // namespace
+
 void SetTextColour(int control, Colour colour) {
     ControlEntry* c = ControlAt(control);
     if (!c) return;
     c->textColour = colour;
-    QPalette p = c->widget->palette();
     const QColor q = QCol(colour | 0xFF000000u);
+    if (PaletteHolds(c->widget->palette(), {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}, q)) return;
+    QPalette p = c->widget->palette();
     p.setColor(QPalette::WindowText, q);
     p.setColor(QPalette::Text, q);
     p.setColor(QPalette::ButtonText, q);

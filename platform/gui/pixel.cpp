@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <unordered_map>
 
 #include <QFontMetrics>
 #include <QImage>
@@ -179,7 +180,7 @@ struct TextSize {
     QFont font;
     int width = 0, height = 0, ascent = 0;
 };
-std::map<Text, TextSize> textSizes;
+std::unordered_map<Text, TextSize> textSizes;
 
 const TextSize& SizeOf(const Text& text, const QFont& font) {
     auto it = textSizes.find(text);

@@ -274,6 +274,33 @@ TEST(Texts, ALabelWrittenAgainShowsEachNewText) {
     }
 }
 
+// A text colour written again leaves the palette as it is; a new one, or the colour the
+// label's inherited palette happens to have, is set (and then stays when the inherited one changes).
+TEST(Texts, TextColourWrittenAgainOrAnewIsTheLabelsOwn) {
+    Form f;
+    BeginControls(f.win);
+    int l = NewText(10, 10, 200, 20, "0", 0);
+    EndControls();
+    auto* q = TestWidgetOfControl(l);
+    QWidget* window = TestWidgetOfWindow(f.win);
+    const auto inherit = [window](const QColor& c) {
+        QPalette p = window->palette();
+        for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) p.setColor(role, c);
+        window->setPalette(p);
+    };
+    inherit(QColor(1, 2, 3));
+    ASSERT_EQ(q->palette().color(QPalette::WindowText), QColor(1, 2, 3));
+    SetTextColour(l, Rgb(1, 2, 3));
+    inherit(QColor(9, 9, 9));
+    EXPECT_EQ(q->palette().color(QPalette::WindowText), QColor(1, 2, 3));
+    for (Colour c : {Rgb(255, 0, 0), Rgb(255, 0, 0), Rgb(0, 0, 0), Rgb(0, 0, 0), Rgb(255, 0, 0)}) {
+        SetTextColour(l, c);
+        for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            EXPECT_EQ(q->palette().color(QPalette::Inactive, role), QColor(RedOf(c), GreenOf(c), BlueOf(c))) << c;
+        EXPECT_EQ(ControlTextColour(l), c);
+    }
+}
+
 TEST(DropDown, SelectionAndEmptyList) {
     Form f;
     BeginControls(f.win);
