@@ -468,29 +468,32 @@ int NewCanvas(int x, int y, int w, int h, int flags) {
 void SetControlText(int control, const Text& text) {
     ControlEntry* c = ControlAt(control);
     if (!c) return;
-    ProgramWrite guard;
-    QWidget* w = c->widget;
-    const QSignalBlocker block(w);
-    switch (c->kind) {
-    case CK_TEXT:   // a label showing this text already stays as it is (Qt's own rule too)
-        if (c->text != text) static_cast<QLabel*>(w)->setText(LineBreaks(text));
-        break;
-    case CK_ENTRY: {
-        auto* e = static_cast<QLineEdit*>(w);
-        e->setText(Q(text));
-        if (auto* v = dynamic_cast<DigitsValidator*>(const_cast<QValidator*>(e->validator()))) v->last = e->text();
-        break;
+    // A label showing this text already stays as it is (Qt's own rule too); its widget is not
+    // touched at all, since each live read-out would cost a cache miss.
+    const bool shown = c->kind == CK_TEXT && c->text == text;
+    if (!shown) {
+        ProgramWrite guard;
+        QWidget* w = c->widget;
+        const QSignalBlocker block(w);
+        switch (c->kind) {
+        case CK_TEXT: static_cast<QLabel*>(w)->setText(LineBreaks(text)); break;
+        case CK_ENTRY: {
+            auto* e = static_cast<QLineEdit*>(w);
+            e->setText(Q(text));
+            if (auto* v = dynamic_cast<DigitsValidator*>(const_cast<QValidator*>(e->validator()))) v->last = e->text();
+            break;
+        }
+        case CK_BUTTON: case CK_CHECKBOX: case CK_OPTION:
+            static_cast<QAbstractButton*>(w)->setText(Caption(text));
+            break;
+        case CK_FRAME: static_cast<QGroupBox*>(w)->setTitle(Caption(text)); break;
+        case CK_SPIN: static_cast<PfSpin*>(w)->SetText(Q(text)); break;
+        default: return;
+        }
+        c->text = text;
     }
-    case CK_BUTTON: case CK_CHECKBOX: case CK_OPTION:
-        static_cast<QAbstractButton*>(w)->setText(Caption(text));
-        break;
-    case CK_FRAME: static_cast<QGroupBox*>(w)->setTitle(Caption(text)); break;
-    case CK_SPIN: static_cast<PfSpin*>(w)->SetText(Q(text)); break;
-    default: return;
-    }
-    c->text = text;
     if (internal::TraceOn()) {
-        const Text name = T(w->objectName());
+        const Text name = T(c->widget->objectName());
         internal::Trace("text " + (name.empty() ? std::to_string(control) : name) + " " + text);
     }
 }
