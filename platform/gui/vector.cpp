@@ -1,12 +1,14 @@
 // Vector drawing with QPainter (antialiased) on a canvas picture or on the printer page.
 // Every call is also written to the test journal of its target when the journal is on.
 //
-// On the printer page every call paints at once. On a canvas the painting is recorded (the
-// calls as bytes, the painting as steps) and done at EndVectorDrawing: when the calls are the
-// canvas's previous drawing, nothing else touched the picture since, and the drawing began its
-// painting over the whole picture in an opaque colour, the picture already shows it, so nothing
-// is painted and no repaint is scheduled.
+// On the printer page every call paints at once. On a canvas the calls are also kept as bytes,
+// and while they repeat the canvas's previous drawing (over a picture nothing else touched
+// since) the painting is held back as steps; at the first call that differs the held steps are
+// painted and the rest paints at once. When the whole drawing repeated the previous one and
+// began its painting over the whole picture in an opaque colour, the picture already shows it:
+// nothing is painted and no repaint is scheduled.
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -37,19 +39,8 @@ struct VectorContext {
 VectorContext vc;
 QPainter canvasPainter;
 
-// A canvas drawing in progress: its calls as bytes (with the fonts they resolved) and its
-// painting steps; `settled` once an opaque fill of the whole picture is among the steps, after
-// which no step depends on the picture the drawing began on.
-struct Recording {
-    std::string calls;
-    std::vector<QFont> fonts;
-    std::vector<std::function<void(QPainter&)>> steps;
-    bool settled = false;
-    void clear() { calls.clear(); fonts.clear(); steps.clear(); settled = false; }
-};
-Recording recording;
-
-// What was last painted on a canvas, and the canvas's change count right after it.
+// What was last painted on a canvas: its calls as bytes, the fonts they resolved, and the
+// canvas's change count right after it.
 struct Painted {
     std::string calls;
     std::vector<QFont> fonts;
@@ -57,19 +48,66 @@ struct Painted {
 };
 std::map<int, Painted> painted;
 
+// A canvas drawing in progress. `settled` once an opaque fill of the whole picture is among its
+// steps, after which no step depends on the picture the drawing began on.
+struct Recording {
+    Painted* last = nullptr;      // the canvas's previous drawing
+    bool repeating = false;       // the calls so far begin the previous drawing; steps held back
+    std::string calls;
+    std::vector<QFont> fonts;
+    std::vector<std::function<void(QPainter&)>> steps;
+    bool settled = false;
+    void clear() {
+        last = nullptr;
+        repeating = false;
+        calls.clear();
+        fonts.clear();
+        steps.clear();
+        settled = false;
+    }
+};
+Recording recording;
+
+// Ends holding back: the painter starts on the canvas and paints the held steps.
+void StopRepeating() {
+    recording.repeating = false;
+    canvasPainter.begin(vc.image);
+    for (const auto& step : recording.steps) step(canvasPainter);
+    recording.steps.clear();
+}
+
 // Appends a call to the recording (canvas drawings only).
 void Call(char op, std::initializer_list<double> args, const Text& text = Text()) {
     if (!vc.image) return;
-    recording.calls += op;
-    for (double a : args) recording.calls.append(reinterpret_cast<const char*>(&a), sizeof a);
+    const size_t from = recording.calls.size();
     const uint32_t n = uint32_t(text.size());
-    recording.calls.append(reinterpret_cast<const char*>(&n), sizeof n);
-    recording.calls += text;
+    recording.calls.resize(from + 1 + args.size() * sizeof(double) + sizeof n + n);
+    char* at = recording.calls.data() + from;
+    *at++ = op;
+    for (double a : args) {
+        std::memcpy(at, &a, sizeof a);
+        at += sizeof a;
+    }
+    std::memcpy(at, &n, sizeof n);
+    if (n) std::memcpy(at + sizeof n, text.data(), n);
+    if (recording.repeating &&
+        recording.last->calls.compare(from, recording.calls.size() - from, recording.calls, from) != 0)
+        StopRepeating();
 }
 
-// Paints now on the printer page, later on a canvas.
-void Paint(std::function<void(QPainter&)> step) {
-    if (vc.image) recording.steps.push_back(std::move(step));
+void KeepFont(const QFont& font) {
+    if (!vc.image) return;
+    recording.fonts.push_back(font);
+    const size_t i = recording.fonts.size() - 1;
+    if (recording.repeating && (i >= recording.last->fonts.size() || !(recording.last->fonts[i] == font)))
+        StopRepeating();
+}
+
+// Paints now, or holds the step back while the drawing repeats the previous one.
+template <class Step>
+void Paint(Step&& step) {
+    if (vc.image && recording.repeating) recording.steps.emplace_back(std::forward<Step>(step));
+    else if (vc.image) step(canvasPainter);
     else if (vc.painter) step(*vc.painter);
 }
 
@@ -143,6 +181,9 @@ bool BeginVectorDrawing(int target, int unit) {
         vc.device = image;
         vc.width = image->width();
         vc.height = image->height();
+        recording.last = &painted[target];
+        recording.repeating = recording.last->changes == CanvasChanges(target);
+        if (!recording.repeating) canvasPainter.begin(image);
     }
     vc.target = target;
     Paint([](QPainter& p) {
@@ -150,7 +191,7 @@ bool BeginVectorDrawing(int target, int unit) {
         p.setRenderHint(QPainter::TextAntialiasing, true);
     });
     vc.font = SizedFont(ControlFontDefault(), 12);
-    recording.fonts.push_back(vc.font);
+    KeepFont(vc.font);
     Call('B', {double(unit)});
     J("BeginVectorDrawing " + Num(unit));
     return true;
@@ -160,12 +201,11 @@ void EndVectorDrawing() {
     if (!vc.target) return;
     J("EndVectorDrawing");
     if (vc.image) {
-        Painted& last = painted[vc.target];
-        const bool shown = recording.settled && last.changes == CanvasChanges(vc.target) &&
-                           last.calls == recording.calls && last.fonts == recording.fonts;
+        Painted& last = *recording.last;
+        const bool shown = recording.repeating && recording.settled && last.calls.size() == recording.calls.size() &&
+                           last.fonts.size() == recording.fonts.size();
         if (!shown) {
-            canvasPainter.begin(vc.image);
-            for (const auto& step : recording.steps) step(canvasPainter);
+            if (recording.repeating) StopRepeating();
             canvasPainter.end();
             CanvasChanged(vc.target);
             last.changes = CanvasChanges(vc.target);
@@ -345,7 +385,7 @@ void VecFont(int font, double size) {
     J("VecFont " + FontFamily(font) + " " + Num(size));
     vc.font = SizedFont(FontOf(font), size);
     Call('f', {double(font), size});
-    if (vc.image) recording.fonts.push_back(vc.font);
+    KeepFont(vc.font);
 }
 
 void VecText(const Text& text) {
