@@ -139,13 +139,8 @@ void DrawText(const PixelOp& op, const TextOp& t) {
 
 void Rasterise(const PixelOp& op) {
     switch (op.kind) {
-    case OP_BOX:
-        if (op.a <= 0 && op.b <= 0 && op.c >= px.width - 1 && op.d >= px.height - 1) {
-            px.image->fill(op.colour);
-            TakeBits();
-        } else {
-            for (int y = op.b; y <= op.d; ++y) Span(op.a, op.c, y, op.colour);
-        }
+    case OP_BOX:   // row by row, the whole picture too: QImage::fill measured slower overall
+        for (int y = std::max(op.b, 0); y <= std::min(op.d, px.height - 1); ++y) Span(op.a, op.c, y, op.colour);
         break;
     case OP_BOX_OUTLINE:
         Span(op.a, op.c, op.b, op.colour);
