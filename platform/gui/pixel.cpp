@@ -200,6 +200,7 @@ using namespace pf::gui;
 int CanvasTarget(int canvas) { return CanvasImage(canvas) ? canvas : 0; }
 
 bool BeginPixelDrawing(int target) {
+    if (px.canvas) EndPixelDrawing();   // a drawing left open still shows what it drew
     px = PixelContext();
     pending.clear();
     px.image = CanvasImage(target);
