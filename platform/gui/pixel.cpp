@@ -65,7 +65,7 @@ struct PixelContext {
     int width = 0, height = 0;   // the picture's size
     size_t done = 0;             // operations of the list already rasterised
     bool covered = false;        // a solid box over the whole picture was recorded
-    bool blends = false;         // a text recorded after the last such box (or with none) mixes with the old picture
+    bool blends = false;         // a text with no such box before it (nor after it) mixes with the old picture
 };
 PixelContext px;
 OpList pending;                  // the drawing in progress
