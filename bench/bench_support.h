@@ -40,6 +40,10 @@ inline double Median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+// A canvas drawing that repeats the canvas's last one is not painted again: a benchmark of one
+// drawing moves the background by one step in each colour before every iteration.
+inline void AlternateCanvasBackground() { app::canvasBackgroundColour ^= 0x010101u; }
+
 // Platform headless in test mode, the program's windows, a program directory of its own
 // (temp/<folder>), no message log; returns that directory without its trailing "/".
 inline std::string StartProgramHeadless(const std::string& folder) {

@@ -111,9 +111,13 @@ void BM_DrawCharts1MZoom1(benchmark::State& state) {
     PrepareLogger();
     if (logger::logRecordCount != kRecords) LoadBigLog();
     logger::logZoom = 1.0f;
-    logger::logCursor = kRecords / 2;
     logger::logChartDecimation = true;
-    for (auto _ : state) logger::DrawLoggerCharts();
+    bool even = false;
+    for (auto _ : state) {   // the cursor moves, so every drawing differs from the last
+        even = !even;
+        logger::logCursor = even ? kRecords / 2 : kRecords / 4;
+        logger::DrawLoggerCharts();
+    }
 }
 BENCHMARK(BM_DrawCharts1MZoom1)->Unit(benchmark::kMillisecond);
 

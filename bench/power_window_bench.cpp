@@ -65,7 +65,10 @@ void BM_DrawPowerGraph(benchmark::State& state) {
     StartProgramOnce();
     FillRun();
     ShowView(true);
-    for (auto _ : state) power::DrawPowerGraph(power::POWER_GRAPH_CANVAS);
+    for (auto _ : state) {
+        benchsupport::AlternateCanvasBackground();
+        power::DrawPowerGraph(power::POWER_GRAPH_CANVAS);
+    }
 }
 BENCHMARK(BM_DrawPowerGraph)->Unit(benchmark::kMillisecond);
 
@@ -73,7 +76,10 @@ void BM_DrawRpmTimeGraph(benchmark::State& state) {
     StartProgramOnce();
     FillRun();
     ShowView(false);
-    for (auto _ : state) power::DrawRpmTimeGraph();
+    for (auto _ : state) {
+        benchsupport::AlternateCanvasBackground();
+        power::DrawRpmTimeGraph();
+    }
     ShowView(true);
 }
 BENCHMARK(BM_DrawRpmTimeGraph)->Unit(benchmark::kMillisecond);

@@ -69,13 +69,19 @@ void BM_DrawTriggerWheelAllOverlays(benchmark::State& state) {
     SetAllBoxes(1);
     orvlink::triggerWheelTeeth = int32_t(state.range(0));
     orvlink::tachoPulsesPerRev = int32_t(state.range(1));
-    for (auto _ : state) tools::DrawTriggerWheel();
+    for (auto _ : state) {
+        benchsupport::AlternateCanvasBackground();
+        tools::DrawTriggerWheel();
+    }
 }
 
 void BM_DrawTriggerWheelBareDial(benchmark::State& state) {
     StartHeadless();
     SetAllBoxes(0);
-    for (auto _ : state) tools::DrawTriggerWheel();
+    for (auto _ : state) {
+        benchsupport::AlternateCanvasBackground();
+        tools::DrawTriggerWheel();
+    }
 }
 
 }  // namespace

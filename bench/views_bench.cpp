@@ -6,7 +6,7 @@
 //   (orvlink::wireWaitTotalNs). Counters: medians of that work, of the thread's CPU time less
 //   the waits (the answer wait spins), and of the waits.
 // - BM_DrawInjectionMap, BM_DrawAirTempCurve, BM_DrawEngineTempCurve, BM_DrawIgnitionCurve:
-//   one redraw of a single view.
+//   one redraw of a single view, its live markers moved each time.
 #include <time.h>
 
 #include <algorithm>
@@ -114,9 +114,16 @@ void BM_DrawView(benchmark::State& state) {
         state.SkipWithError("no link to the simulator");
         return;
     }
-    orvlink::rpmClamped = 6500;
     orvlink::throttlePercent = 40;
-    for (auto _ : state) Draw();
+    // The live markers move every iteration: a drawing that repeats the last one is not
+    // rasterised again.
+    bool even = false;
+    for (auto _ : state) {
+        even = !even;
+        orvlink::rpmClamped = even ? 6500 : 7500;
+        orvlink::airTempC = orvlink::engineTempC = even ? 20.0f : 40.0f;
+        Draw();
+    }
 }
 void BM_DrawInjectionMap(benchmark::State& state) { BM_DrawView<editors::DrawInjectionMap>(state); }
 void BM_DrawAirTempCurve(benchmark::State& state) { BM_DrawView<editors::DrawAirTempCurve>(state); }

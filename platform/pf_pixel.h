@@ -8,7 +8,8 @@ namespace pf {
 
 int    CanvasTarget(int canvas);             // drawing target of a canvas (0 when it is none)
 bool   BeginPixelDrawing(int target);        // fresh context: filled mode, origin 0,0, colour black, default font, opaque text
-void   EndPixelDrawing();                    // schedules the canvas repaint
+void   EndPixelDrawing();                    // schedules the canvas repaint; a drawing that repeats the last one over
+                                             // an unchanged picture (text only after a whole-picture box) changes nothing
 int    TargetWidth();
 int    TargetHeight();
 void   SetPixelOrigin(int x, int y);

@@ -16,7 +16,8 @@ enum PathFlag {
 enum Align { AL_LEFT = 0, AL_CENTRE = 1, AL_RIGHT = 2 };
 
 bool   BeginVectorDrawing(int target, int unit);   // target: CanvasTarget(c) or PrinterTarget(); transform reset
-void   EndVectorDrawing();
+void   EndVectorDrawing();                         // canvas: a drawing that repeats the last one over an unchanged
+                                                   // picture, after an opaque VecFillAll, changes nothing
 double VecWidth();                                 // output size in the chosen unit
 double VecHeight();
 void   VecAntialias(bool on);                      // strokes and fills; on again at every BeginVectorDrawing

@@ -112,9 +112,11 @@ public:
     }
     int number = 0;
     QImage image;
+    int changes = 0;   // counts every change of the picture (drawings, resizes)
 
     void Resize(int w, int h) {
         if (w == image.width() && h == image.height()) return;
+        ++changes;
         QImage n(qMax(w, 1), qMax(h, 1), QImage::Format_RGB32);
         n.fill(Qt::white);
         QPainter p(&n);
@@ -184,6 +186,7 @@ QString Caption(const Text& t) {   // "&" is a character, not a mnemonic
 
 QString LineBreaks(const Text& t) {   // CR, CR LF and LF all break lines
     QString s = Q(t);
+    if (t.find('\r') == Text::npos) return s;
     s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return s;
@@ -254,7 +257,15 @@ QImage* CanvasImage(int canvas) {
 }
 
 void CanvasChanged(int canvas) {
-    if (ControlEntry* c = ControlAt(canvas)) c->widget->update();
+    ControlEntry* c = ControlAt(canvas);
+    if (!c || c->kind != CK_CANVAS) return;
+    ++static_cast<PfCanvas*>(c->widget.data())->changes;
+    c->widget->update();
+}
+
+int CanvasChanges(int canvas) {
+    ControlEntry* c = ControlAt(canvas);
+    return c && c->kind == CK_CANVAS ? static_cast<PfCanvas*>(c->widget.data())->changes : -1;
 }
 
 }  // namespace pf::gui
@@ -457,27 +468,32 @@ int NewCanvas(int x, int y, int w, int h, int flags) {
 void SetControlText(int control, const Text& text) {
     ControlEntry* c = ControlAt(control);
     if (!c) return;
-    ProgramWrite guard;
-    QWidget* w = c->widget;
-    const QSignalBlocker block(w);
-    switch (c->kind) {
-    case CK_TEXT: static_cast<QLabel*>(w)->setText(LineBreaks(text)); break;
-    case CK_ENTRY: {
-        auto* e = static_cast<QLineEdit*>(w);
-        e->setText(Q(text));
-        if (auto* v = dynamic_cast<DigitsValidator*>(const_cast<QValidator*>(e->validator()))) v->last = e->text();
-        break;
+    // A label showing this text already stays as it is (Qt's own rule too); its widget is not
+    // touched at all, since each live read-out would cost a cache miss.
+    const bool shown = c->kind == CK_TEXT && c->text == text;
+    if (!shown) {
+        ProgramWrite guard;
+        QWidget* w = c->widget;
+        const QSignalBlocker block(w);
+        switch (c->kind) {
+        case CK_TEXT: static_cast<QLabel*>(w)->setText(LineBreaks(text)); break;
+        case CK_ENTRY: {
+            auto* e = static_cast<QLineEdit*>(w);
+            e->setText(Q(text));
+            if (auto* v = dynamic_cast<DigitsValidator*>(const_cast<QValidator*>(e->validator()))) v->last = e->text();
+            break;
+        }
+        case CK_BUTTON: case CK_CHECKBOX: case CK_OPTION:
+            static_cast<QAbstractButton*>(w)->setText(Caption(text));
+            break;
+        case CK_FRAME: static_cast<QGroupBox*>(w)->setTitle(Caption(text)); break;
+        case CK_SPIN: static_cast<PfSpin*>(w)->SetText(Q(text)); break;
+        default: return;
+        }
+        c->text = text;
     }
-    case CK_BUTTON: case CK_CHECKBOX: case CK_OPTION:
-        static_cast<QAbstractButton*>(w)->setText(Caption(text));
-        break;
-    case CK_FRAME: static_cast<QGroupBox*>(w)->setTitle(Caption(text)); break;
-    case CK_SPIN: static_cast<PfSpin*>(w)->SetText(Q(text)); break;
-    default: return;
-    }
-    c->text = text;
     if (internal::TraceOn()) {
-        const Text name = T(w->objectName());
+        const Text name = T(c->widget->objectName());
         internal::Trace("text " + (name.empty() ? std::to_string(control) : name) + " " + text);
     }
 }
@@ -506,9 +522,9 @@ void SetControlState(int control, int value) {
     const QSignalBlocker block(w);
     switch (c->kind) {
     case CK_CHECKBOX: static_cast<QCheckBox*>(w)->setChecked(value != 0); break;
-    case CK_OPTION:
-        if (value != 0) SelectOption(control);
-        else static_cast<QAbstractButton*>(w)->setChecked(false);
+    case CK_OPTION:   // a selected option's group has no other selected (every selection goes through SelectOption)
+        if (value == 0) static_cast<QAbstractButton*>(w)->setChecked(false);
+        else if (!static_cast<QAbstractButton*>(w)->isChecked()) SelectOption(control);
         break;
     case CK_PROGRESS: c->value = value; ApplyProgress(*c); break;
     case CK_DROPDOWN: {
@@ -591,12 +607,23 @@ void SetMaxLength(int entry, int characters) {
 
 // [SECTION] Look and place
 
+namespace {
+// True when the palette already holds `colour` in every group for each role, set explicitly.
+bool PaletteHolds(const QPalette& p, std::initializer_list<QPalette::ColorRole> roles, const QColor& colour) {
+    for (QPalette::ColorRole r : roles)
+        for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            if (!p.isBrushSet(g, r) || p.color(g, r) != colour) return false;
+    return true;
+}
+}  // namespace
+
 void SetTextColour(int control, Colour colour) {
     ControlEntry* c = ControlAt(control);
     if (!c) return;
     c->textColour = colour;
-    QPalette p = c->widget->palette();
     const QColor q = QCol(colour | 0xFF000000u);
+    if (PaletteHolds(c->widget->palette(), {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}, q)) return;
+    QPalette p = c->widget->palette();
     p.setColor(QPalette::WindowText, q);
     p.setColor(QPalette::Text, q);
     p.setColor(QPalette::ButtonText, q);

@@ -84,7 +84,8 @@ QFont ControlFontDefault();                      // font for new controls
 
 // [SECTION] Canvases
 QImage* CanvasImage(int canvas);                 // the retained picture, null for no canvas
-void    CanvasChanged(int canvas);               // schedules a repaint
+void    CanvasChanged(int canvas);               // counts a change of the picture, schedules a repaint
+int     CanvasChanges(int canvas);               // changes of the picture so far, -1 for no canvas
 
 // [SECTION] Fonts
 QFont FontOf(int font);                          // the loaded font, or the application font

@@ -176,6 +176,9 @@ TEST(Options, GroupsEndAtAnotherKindAndStayExclusive) {
     TestClick(o3);              // a click on the selected option keeps it selected
     EXPECT_EQ(ControlState(o3), 1);
     EXPECT_EQ(Drain().size(), 1u);
+    for (int o : {o3, o1, o1, o3}) SetControlState(o, 1);   // selecting the selected one again changes nothing
+    EXPECT_EQ(ControlState(o1), 0);
+    EXPECT_EQ(ControlState(o3), 1);
     SetControlState(o3, 0);     // the program may deselect without selecting another
     for (int o : {o1, o2, o3}) EXPECT_EQ(ControlState(o), 0);
     EXPECT_TRUE(Drain().empty());
@@ -251,6 +254,51 @@ TEST(Texts, LabelsAndCaptionsAreShownAsTyped) {
     EXPECT_EQ(static_cast<QPushButton*>(TestWidgetOfControl(b))->text(), QString("Zünd- && Einspritz"));
     SetTextColour(l, Rgb(255, 0, 0));
     EXPECT_EQ(ControlTextColour(l), Rgb(255, 0, 0));
+}
+
+// A label written with the text it shows is left alone; every other text still shows.
+TEST(Texts, ALabelWrittenAgainShowsEachNewText) {
+    Form f;
+    BeginControls(f.win);
+    int l = NewText(10, 10, 200, 60, "0", 0);
+    EndControls();
+    auto* q = static_cast<QLabel*>(TestWidgetOfControl(l));
+    const struct {
+        const char* written;
+        const char* shown;
+    } steps[] = {{"0", "0"}, {"1", "1"}, {"1", "1"}, {"1\r2", "1\n2"}, {"1\r2", "1\n2"}, {"1\n2", "1\n2"}, {"", ""}, {"0", "0"}};
+    for (const auto& step : steps) {
+        SetControlText(l, step.written);
+        EXPECT_EQ(q->text(), QString(step.shown)) << "after \"" << step.written << "\"";
+        EXPECT_EQ(ControlText(l), step.written);
+    }
+}
+
+// A text colour written again leaves the palette as it is; a new one, or the colour the
+// label's inherited palette happens to have, is set (and then stays when the inherited one changes).
+TEST(Texts, TextColourWrittenAgainOrAnewIsTheLabelsOwn) {
+    Form f;
+    BeginControls(f.win);
+    int l = NewText(10, 10, 200, 20, "0", 0);
+    EndControls();
+    auto* q = TestWidgetOfControl(l);
+    QWidget* window = TestWidgetOfWindow(f.win);
+    const auto inherit = [window](const QColor& c) {
+        QPalette p = window->palette();
+        for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) p.setColor(role, c);
+        window->setPalette(p);
+    };
+    inherit(QColor(1, 2, 3));
+    ASSERT_EQ(q->palette().color(QPalette::WindowText), QColor(1, 2, 3));
+    SetTextColour(l, Rgb(1, 2, 3));
+    inherit(QColor(9, 9, 9));
+    EXPECT_EQ(q->palette().color(QPalette::WindowText), QColor(1, 2, 3));
+    for (Colour c : {Rgb(255, 0, 0), Rgb(255, 0, 0), Rgb(0, 0, 0), Rgb(0, 0, 0), Rgb(255, 0, 0)}) {
+        SetTextColour(l, c);
+        for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            EXPECT_EQ(q->palette().color(QPalette::Inactive, role), QColor(RedOf(c), GreenOf(c), BlueOf(c))) << c;
+        EXPECT_EQ(ControlTextColour(l), c);
+    }
 }
 
 TEST(DropDown, SelectionAndEmptyList) {

@@ -166,3 +166,75 @@ TEST(Pixel, OpaqueTextCoversWhatIsUnderIt) {
     EXPECT_EQ(ReadPixel(end + 1, 2), kRed);
     EndPixelDrawing();
 }
+
+// A drawing whose operations repeat the canvas's last drawing is not rasterised again; these
+// cases must still show what the old picture does not.
+namespace {
+void DrawFullRedBox() {
+    FillRect(0, 0, 100, 100, kRed);   // clipped to the picture: covers it whatever its size
+    DrawLine(1, 1, 5, 1, kBlack);
+}
+}  // namespace
+
+TEST(PixelRepeat, ARepeatedDrawingShowsAfterAnyOtherChangeOfThePicture) {
+    const Colour kBlue = 0xFF0000FFu;
+    int cv = Canvas(40, 20);
+    BeginPixelDrawing(CanvasTarget(cv));
+    DrawFullRedBox();
+    EndPixelDrawing();
+
+    // A vector drawing over it, then the same pixel drawing.
+    ASSERT_TRUE(BeginVectorDrawing(CanvasTarget(cv), UNIT_PIXEL));
+    VecColour(kBlue);
+    VecFillAll();
+    EndVectorDrawing();
+    ASSERT_EQ(Colour(TestCanvasImage(cv).pixel(20, 10)), kBlue);
+    BeginPixelDrawing(CanvasTarget(cv));
+    DrawFullRedBox();
+    EndPixelDrawing();
+    EXPECT_EQ(Colour(TestCanvasImage(cv).pixel(20, 10)), kRed) << "after a vector drawing";
+
+    // A wider canvas (the new part comes white), then the same drawing.
+    SetControlGeometry(cv, KEEP, KEEP, 60, 20);
+    BeginPixelDrawing(CanvasTarget(cv));
+    DrawFullRedBox();
+    EndPixelDrawing();
+    EXPECT_EQ(Colour(TestCanvasImage(cv).pixel(50, 10)), kRed) << "after a resize";
+
+    // Another drawing in between.
+    BeginPixelDrawing(CanvasTarget(cv));
+    FillRect(0, 0, 100, 100, kWhite);
+    EndPixelDrawing();
+    BeginPixelDrawing(CanvasTarget(cv));
+    DrawFullRedBox();
+    EndPixelDrawing();
+    EXPECT_EQ(Colour(TestCanvasImage(cv).pixel(20, 10)), kRed) << "after another drawing";
+    EXPECT_EQ(Colour(TestCanvasImage(cv).pixel(3, 1)), kBlack);
+
+    // One changed operation in an otherwise equal drawing.
+    BeginPixelDrawing(CanvasTarget(cv));
+    FillRect(0, 0, 100, 100, kRed);
+    DrawLine(1, 1, 5, 1, kBlue);
+    EndPixelDrawing();
+    EXPECT_EQ(Colour(TestCanvasImage(cv).pixel(3, 1)), kBlue) << "one line in a new colour";
+}
+
+// Transparent text, or text without a box over the whole picture first, mixes with what lies
+// under it: drawn twice it is drawn twice, as a drawing that differs in an invisible line shows.
+TEST(PixelRepeat, TextOverTheOldPictureIsDrawnEachTime) {
+    for (bool opaque : {false, true}) {
+        int twice = Canvas(60, 20), reference = Canvas(60, 20);
+        for (int n = 0; n < 2; ++n) {
+            BeginPixelDrawing(CanvasTarget(twice));
+            SetTextOpaque(opaque);
+            DrawTextAt(2, 2, "W8", kBlack, kRed);
+            EndPixelDrawing();
+            BeginPixelDrawing(CanvasTarget(reference));
+            SetTextOpaque(opaque);
+            DrawTextAt(2, 2, "W8", kBlack, kRed);
+            DrawLine(-5 - n, -5, -5 - n, -5, kBlack);   // outside the picture
+            EndPixelDrawing();
+        }
+        EXPECT_TRUE(TestCanvasImage(twice) == TestCanvasImage(reference)) << "opaque " << opaque;
+    }
+}

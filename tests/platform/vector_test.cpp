@@ -1,4 +1,6 @@
 // Vector drawing: the journal, arc direction, dashes, transforms and the text box.
+#include <functional>
+
 #include <QImage>
 
 #include "tests/support/platform_fixture.h"
@@ -169,4 +171,94 @@ TEST(Vector, AliasedStrokesHaveNoBlendedPixelsAndEachDrawingStartsAntialiased) {
     };
     EXPECT_EQ(colours(false), 0);
     EXPECT_GT(colours(true), 0);   // the next drawing is antialiased again
+}
+
+// A canvas drawing whose calls repeat the canvas's last drawing is not painted again; these
+// cases must still show what the old picture does not.
+namespace {
+void FilledCross(Colour back) {
+    VecColour(back);
+    VecFillAll();
+    VecColour(Rgb(255, 0, 0));
+    VecMoveTo(5, 5);
+    VecLineTo(35, 35);
+    VecStroke(7, PF_ROUND_END);
+}
+
+void Draw(int cv, const std::function<void()>& calls) {
+    ASSERT_TRUE(BeginVectorDrawing(CanvasTarget(cv), UNIT_PIXEL));
+    calls();
+    EndVectorDrawing();
+}
+}  // namespace
+
+TEST(VectorRepeat, ARepeatedDrawingShowsAfterAnyOtherChangeOfThePicture) {
+    const auto cross = [] { FilledCross(Rgb(232, 232, 232)); };
+    int cv = Canvas(40, 40);
+    Draw(cv, cross);
+    const QImage first = TestCanvasImage(cv);
+
+    BeginPixelDrawing(CanvasTarget(cv));   // a pixel drawing over it
+    FillRect(0, 0, 40, 40, Rgb(0, 0, 255));
+    EndPixelDrawing();
+    Draw(cv, cross);
+    EXPECT_TRUE(TestCanvasImage(cv) == first) << "after a pixel drawing";
+
+    Draw(cv, [] { FilledCross(Rgb(0, 255, 0)); });   // another background
+    EXPECT_EQ(QColor(TestCanvasImage(cv).pixel(35, 5)), QColor(0, 255, 0));
+    Draw(cv, cross);
+    EXPECT_TRUE(TestCanvasImage(cv) == first) << "after another drawing";
+
+    SetControlGeometry(cv, KEEP, KEEP, 60, 40);   // the new part comes white
+    Draw(cv, cross);
+    EXPECT_EQ(QColor(TestCanvasImage(cv).pixel(50, 20)), QColor(232, 232, 232)) << "after a resize";
+}
+
+// Without an opaque fill of the whole picture first, the strokes mix with what lies under them:
+// drawn twice they are drawn twice, as a drawing that differs in an unstroked point shows. The
+// same calls with the font changed at another place are another drawing.
+TEST(VectorRepeat, DrawingsOverTheOldPictureOrWithOtherFontsArePaintedAgain) {
+    const auto stroke = [] {
+        VecColour(Rgb(0, 0, 0) | 0x80000000u);   // half transparent
+        VecMoveTo(5, 5);
+        VecLineTo(35, 30);
+        VecStroke(3, 0);
+    };
+    int twice = Canvas(40, 40), reference = Canvas(40, 40);
+    Draw(twice, stroke);
+    Draw(twice, stroke);
+    Draw(reference, stroke);
+    Draw(reference, [] {
+        VecColour(Rgb(0, 0, 0) | 0x80000000u);
+        VecMoveTo(5, 5);
+        VecLineTo(35, 30);
+        VecStroke(3, 0);
+        VecMoveTo(-50, -50);
+    });
+    EXPECT_TRUE(TestCanvasImage(twice) == TestCanvasImage(reference));
+
+    const int f = LoadFont("DejaVu Sans", 9);
+    const auto textThenSmall = [f] {
+        VecColour(Rgb(255, 255, 255));
+        VecFillAll();
+        VecColour(Rgb(0, 0, 0));
+        VecFont(f, 30);
+        VecMoveTo(2, 2);
+        VecText("W");
+        VecFont(f, 8);
+    };
+    const auto smallThenText = [f] {
+        VecColour(Rgb(255, 255, 255));
+        VecFillAll();
+        VecColour(Rgb(0, 0, 0));
+        VecFont(f, 30);
+        VecFont(f, 8);
+        VecMoveTo(2, 2);
+        VecText("W");
+    };
+    int cv = Canvas(40, 40), fresh = Canvas(40, 40);
+    Draw(cv, textThenSmall);
+    Draw(cv, smallThenText);
+    Draw(fresh, smallThenText);
+    EXPECT_TRUE(TestCanvasImage(cv) == TestCanvasImage(fresh));
 }
