@@ -56,15 +56,16 @@ void FillRun() {
     power::powerGraphCursorRpm = 4000;
 }
 
-void ShowView(bool measurement) {
+// The program started, the full run filled in, and the canvas on "Messung" or "Drehzahl".
+void StartWithRun(bool measurement) {
+    StartProgramOnce();
+    FillRun();
     pf::SetControlState(forms::showMeasurementOption, measurement ? 1 : 0);
     pf::SetControlState(forms::showRpmOption, measurement ? 0 : 1);
 }
 
 void BM_DrawPowerGraph(benchmark::State& state) {
-    StartProgramOnce();
-    FillRun();
-    ShowView(true);
+    StartWithRun(true);
     for (auto _ : state) {
         benchsupport::AlternateCanvasBackground();
         power::DrawPowerGraph(power::POWER_GRAPH_CANVAS);
@@ -73,21 +74,16 @@ void BM_DrawPowerGraph(benchmark::State& state) {
 BENCHMARK(BM_DrawPowerGraph)->Unit(benchmark::kMillisecond);
 
 void BM_DrawRpmTimeGraph(benchmark::State& state) {
-    StartProgramOnce();
-    FillRun();
-    ShowView(false);
+    StartWithRun(false);
     for (auto _ : state) {
         benchsupport::AlternateCanvasBackground();
         power::DrawRpmTimeGraph();
     }
-    ShowView(true);
 }
 BENCHMARK(BM_DrawRpmTimeGraph)->Unit(benchmark::kMillisecond);
 
 void BM_ComTickDuringRun(benchmark::State& state) {
-    StartProgramOnce();
-    FillRun();
-    ShowView(true);
+    StartWithRun(true);
     app::currentEvent = pf::EV_TIMER;
     app::currentTimerId = app::COM_TIMER_ID;
     power::isPowerRecording = 1;

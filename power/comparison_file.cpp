@@ -205,9 +205,7 @@ void LoadCurrentRun(const pf::Text& path) {
     SetPowerEvaluationOptions(o);
 
     ShowPowerRunParameters();
-    DrawRpmTimeGraph();
-    EvaluatePowerRun();
-    DrawPowerGraph(POWER_GRAPH_CANVAS);
+    RefreshPowerGraphs();
     app::ShowMessage("LV-Datei " + powerFileName + " geladen");
 }
 

@@ -14,6 +14,7 @@ namespace power {
 constexpr int POWER_RUN_MAX_SAMPLES = 700;   // samples 1..700 of one run
 constexpr int POWER_CURVE_BINS = 320;        // 50-rpm bins 1..320
 constexpr int POWER_BIN_RPM = 50;            // bin k stands for 50 x k rpm (50..16000)
+constexpr int POWER_GRAPH_PAGE = 1;          // DrawPowerGraph target: the page of the running print job
 constexpr int POWER_GRAPH_CANVAS = 2;        // DrawPowerGraph target: the window's graph canvas
 
 // [SECTION] Run state
@@ -100,13 +101,24 @@ constexpr int MENU_POWER_START = 11;         // F11 in the power comparison wind
 constexpr int MENU_POWER_STOP = 12;          // F12
 
 // [SECTION] Procedures
+// The window's event procedure and its steps: power_window.h.
 void HandlePowerComparisonWindowEvents();
 void StartPowerRecording();                  // zeroed samples, count 0, recording from now (restarts a running run)
-void StopPowerRecording();                   // recording off, progress 0, remaining-time canvas cleared, graphs redrawn
+void StopPowerRecording();                   // recording off, progress 0, remaining-time canvas cleared, refresh
+// The refresh sequence of every change to the run: rpm-time graph, evaluation, power graph
+// (each graph draws only while its view option is selected).
+void RefreshPowerGraphs();
 void ResetPowerMeasurement();                // start-up state of the data and the window, graphs drawn (power_reset.cpp)
 void ShowPowerRunParameters();               // run information and parameters into the window, "Messung", progress 0
-void DrawRpmTimeGraph();
+void FillCanvas(int canvas, pf::Colour colour);   // the whole canvas in one colour (power_reset.cpp)
 void EvaluatePowerRun();                     // power_eval.cpp
+// The graphs (power_graph.cpp, scales and state in power_graph.h):
+// Draws while "Messung" is selected: scales, grid, raw samples, curves, cursor line; sets
+// powerMaxRpm, clamps powerGraphCursorRpm and writes the seven "Werte" texts. Target
+// POWER_GRAPH_CANVAS also sets powerGraphLeft and powerGraphWidth; POWER_GRAPH_PAGE draws on
+// the page of the running print job in its own pass.
 void DrawPowerGraph(int target);
+// Draws while "Drehzahl" is selected: axes, scales and one segment per sample.
+void DrawRpmTimeGraph();
 
 }  // namespace power

@@ -5,10 +5,9 @@
 
 #include <cstdint>
 
-namespace power {
+#include "power/power.h"
 
-constexpr int POWER_GRAPH_PAGE = 1;          // DrawPowerGraph target: the page of the running print job
-                                             // (POWER_GRAPH_CANVAS, 2, is in power.h)
+namespace power {
 
 // [SECTION] State written by the graphs
 extern int32_t powerGraphLeft;               // left edge of the window's plot area, px (50)
@@ -35,12 +34,7 @@ PowerGraphScales ComputePowerGraphScales(bool withRaw, int32_t minRpm);
 float CurveValueAtRpm(int curve, int row, int32_t cursorRpm, int32_t minRpm);
 
 // [SECTION] Drawing
-// Draws while "Messung" is selected: scales, grid, raw samples, curves, cursor line; sets
-// powerMaxRpm, clamps powerGraphCursorRpm and writes the seven "Werte" texts. Target
-// POWER_GRAPH_CANVAS also sets powerGraphLeft and powerGraphWidth; POWER_GRAPH_PAGE draws on
-// the page of the running print job in its own pass.
-void DrawPowerGraph(int target);
-// Draws while "Drehzahl" is selected: axes, scales and one segment per sample.
-void DrawRpmTimeGraph();
+// DrawPowerGraph (targets POWER_GRAPH_PAGE, POWER_GRAPH_CANVAS) and DrawRpmTimeGraph are
+// declared with the subsystem's procedures in power/power.h.
 
 }  // namespace power

@@ -7,13 +7,13 @@
 
 namespace power {
 
-namespace {
-
 void FillCanvas(int canvas, pf::Colour colour) {
     if (!pf::BeginPixelDrawing(pf::CanvasTarget(canvas))) return;
     pf::FillRect(0, 0, pf::TargetWidth(), pf::TargetHeight(), colour);
     pf::EndPixelDrawing();
 }
+
+namespace {
 
 // Black zigzag through (0, H), (W/3, 0), (2W/3, H), (W, 0) on the background colour; solid or
 // dashed with dash length 5.

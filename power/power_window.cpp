@@ -25,12 +25,6 @@ namespace {
 
 constexpr int kDescriptionChars = 200;
 
-void FillCanvas(int canvas, pf::Colour colour) {
-    if (!pf::BeginPixelDrawing(pf::CanvasTarget(canvas))) return;
-    pf::FillRect(0, 0, pf::TargetWidth(), pf::TargetHeight(), colour);
-    pf::EndPixelDrawing();
-}
-
 }  // namespace
 
 // [SECTION] Parameters and options

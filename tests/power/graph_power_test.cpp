@@ -18,6 +18,7 @@
 #include "power/power.h"
 #include "power/power_graph.h"
 #include "tests/power/graph_journal.h"
+#include "tests/power/power_fixture.h"
 
 namespace {
 
@@ -29,10 +30,7 @@ constexpr pf::Colour kBlack = pf::Rgba(0, 0, 0, 255), kRed = pf::Rgba(255, 0, 0,
 class PowerGraphTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        app::InitGlobals();
-        app::OpenAllWindows();
-        power::ResetPowerMeasurement();
-        power::powerGraphCursorRpm = 0;             // kept by the reset; tests share the process
+        powertest::StartPowerWindow();
         for (int c : {forms::showPowerCheck, forms::showTorqueCheck}) pf::SetControlState(c, 1);
     }
 

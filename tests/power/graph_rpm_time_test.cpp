@@ -17,6 +17,7 @@
 #include "power/power.h"
 #include "power/power_graph.h"
 #include "tests/power/graph_journal.h"
+#include "tests/power/power_fixture.h"
 
 namespace {
 
@@ -28,10 +29,7 @@ constexpr pf::Colour kGreen = pf::Rgba(50, 200, 50, 255), kRed = pf::Rgba(255, 0
 class RpmTimeGraphTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        app::InitGlobals();
-        app::OpenAllWindows();
-        power::ResetPowerMeasurement();
-        power::powerGraphCursorRpm = 0;             // kept by the reset; tests share the process
+        powertest::StartPowerWindow();
         orvlink::limiterRpm = 10;
         pf::SetControlState(forms::showRpmOption, 1);
         pf::SetControlState(forms::showMeasurementOption, 0);

@@ -48,6 +48,15 @@ inline std::vector<std::string> SplitLines(const std::string& bytes) {
     return out;
 }
 
+// The program's windows and the power measurement in their start-up state, without a program
+// directory of the test's own; the reset keeps the graph cursor, which is cleared here.
+inline void StartPowerWindow() {
+    app::InitGlobals();
+    app::OpenAllWindows();
+    power::ResetPowerMeasurement();
+    power::powerGraphCursorRpm = 0;
+}
+
 class PowerFixture : public shelltest::ShellFixture {
 protected:
     void SetUp() override {

@@ -22,6 +22,7 @@
 #include "power/power_graph.h"
 #include "power/power_print.h"
 #include "tests/power/graph_journal.h"
+#include "tests/power/power_fixture.h"
 
 namespace {
 
@@ -45,10 +46,7 @@ protected:
         dir = (std::filesystem::temp_directory_path() / ("orv-print-" + std::to_string(::getpid()))).string();
         std::filesystem::create_directories(dir);
         pf::SetProgramDirectoryOverride(dir);
-        app::InitGlobals();
-        app::OpenAllWindows();
-        power::ResetPowerMeasurement();
-        power::powerGraphCursorRpm = 0;             // kept by the reset; tests share the process
+        powertest::StartPowerWindow();
         pf::TestClearModalLog();
         // Curve 1: 40 kW / 90 Nm from 550 to 6000 rpm, peak 62.5 kW / 101 Nm at 5000.
         for (int k = 11; k <= 120; ++k) {

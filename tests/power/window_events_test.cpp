@@ -17,6 +17,7 @@
 #include "power/power.h"
 #include "power/power_graph.h"
 #include "power/power_window.h"
+#include "tests/power/power_fixture.h"
 
 namespace {
 
@@ -25,10 +26,7 @@ protected:
     int window = 0;
 
     void SetUp() override {
-        app::InitGlobals();
-        app::OpenAllWindows();
-        power::ResetPowerMeasurement();
-        power::powerGraphCursorRpm = 0;             // kept by the reset; tests share the process
+        powertest::StartPowerWindow();
         window = forms::powerComparisonWindow;
         app::isPowerComparisonWindowOpen = 1;
         pf::ShowWindow(window);
