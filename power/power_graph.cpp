@@ -43,7 +43,6 @@ constexpr double kCoordLimit = 1.0e6;
 
 // [SECTION] Numbers and coordinates
 
-
 double Coord(double v) { return std::isnan(v) ? 0.0 : std::clamp(v, -kCoordLimit, kCoordLimit); }
 
 // Nearest integer, halves to even, of a value first brought into the 32-bit range.

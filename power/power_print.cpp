@@ -26,7 +26,6 @@ constexpr double kTitleSize = 20, kTextSize = 7, kLine = 10;
 
 // [SECTION] Helpers
 
-
 void Box(double x, double y, double w, const pf::Text& text, int align = pf::AL_LEFT) {
     pf::VecTextBox(x, y, w, kLine, text, align);
 }
