@@ -391,11 +391,7 @@ void UpdatePowerRunCountdown() {
         pf::VecTextBox(0, -13, pf::VecWidth(), 100, pf::FormatWhole(seconds), pf::AL_RIGHT);
         pf::EndVectorDrawing();
     }
-    if (power::powerRunDecimationCounter == 0) {
-        power::DrawRpmTimeGraph();
-        power::EvaluatePowerRun();
-        power::DrawPowerGraph(power::POWER_GRAPH_CANVAS);
-    }
+    if (power::powerRunDecimationCounter == 0) power::RefreshPowerGraphs();
 }
 
 // [SECTION] Dispatch

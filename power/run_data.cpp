@@ -1,5 +1,6 @@
 // Run parameters (entry and shown forms, ranges) and the evaluation options held by the
 // power comparison window's controls.
+#include <algorithm>
 #include <cmath>
 
 #include "forms/leistungsvergleich.h"
@@ -38,18 +39,7 @@ bool Valid(int parameter) { return parameter >= 0 && parameter < POWER_PARAMETER
 }  // namespace
 
 int32_t ReadLeadingWhole(const pf::Text& text) {
-    size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    int64_t value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > int64_t(INT32_MAX) + 1) value = int64_t(INT32_MAX) + 1;
-    }
-    if (negative) value = -value;
-    if (value > INT32_MAX) value = INT32_MAX;
-    return int32_t(value);
+    return int32_t(std::clamp<int64_t>(pf::ReadPlainWhole(text), INT32_MIN, INT32_MAX));
 }
 
 int PowerParameterField(int parameter) { return Valid(parameter) ? *kParameters[parameter].field : 0; }
