@@ -12,6 +12,7 @@
 #include "forms/systemdialog.h"
 #include "link/link.h"
 #include "link/protocol.h"
+#include "link/supervision.h"
 #include "platform/pf.h"
 
 namespace orvlink {
@@ -215,6 +216,12 @@ void StepFirmwareUpdate() {
             pf::SetControlState(forms::firmwareProgress, 0);
             app::ShowMessage("update erfolgreich");
             DropWaitingInput();
+            // The controller restarts with the new firmware. One that is back before the
+            // next poll would answer it and keep the old identity on show, so the
+            // identification is dropped here and the supervision identifies it anew.
+            isIdentified = 0;
+            ClearIdentity();
+            ShowIdentity();
         }
         break;
     case BL_NAK:

@@ -32,7 +32,9 @@ extern std::vector<uint8_t> firmwareImage;   // the whole image, read once when 
 // [SECTION] Procedures
 void ChooseFirmwareFile();               // "firmware wählen"
 void StartOrCancelFirmwareUpdate();      // click on "update ORV" / "Abbruch"
-void StepFirmwareUpdate();               // one boot-loader step; COM tick while isFirmwareUpdating
+// One boot-loader step; COM tick while isFirmwareUpdating. A completed update ends with the
+// identification dropped and the identity cleared, for the restarted controller.
+void StepFirmwareUpdate();
 void SendFirmwareBlock();                // sends block firmwareBlockCounter as one frame
 
 // [SECTION] Pure helpers

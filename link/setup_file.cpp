@@ -1,4 +1,4 @@
-// Setup files: format pieces, the bounded reader, and the save and load procedures.
+// Setup files: format pieces, the streaming reader, and the save and load procedures.
 // Index:
 //   [SECTION] State
 //   [SECTION] Text pieces
@@ -6,9 +6,6 @@
 //   [SECTION] Save
 //   [SECTION] Load
 #include "link/setup_file.h"
-
-#include <cstring>
-#include <vector>
 
 #include "app/messages.h"
 #include "editors/table_editor.h"
@@ -75,97 +72,18 @@ bool HasSetupExtension(const pf::Text& path) {
 pf::Text WithSetupExtension(const pf::Text& path) { return HasSetupExtension(path) ? path : path + ".orv"; }
 
 // [SECTION] Reading
-namespace {
-
-constexpr uint32_t kReplacement = 0xFFFD;
-
-
-struct Cursor {
-    const uint8_t* data;
-    int64_t size;
-    int64_t pos;
-};
-
-// One UTF-8 line: ends at LF, CR or CR LF; at most SETUP_FILE_MAX_LINE_UNITS bytes are
-// taken, a longer line is cut there and the rest starts the next line.
-pf::Text ReadUtf8Line(Cursor& c) {
-    int64_t start = c.pos;
-    while (c.pos < c.size && c.pos - start < SETUP_FILE_MAX_LINE_UNITS) {
-        uint8_t b = c.data[c.pos];
-        if (b == 0x0A || b == 0x0D) break;
-        ++c.pos;
-    }
-    pf::Text line = pf::ValidUtf8(c.data + start, int(c.pos - start));
-    if (c.pos < c.size) {
-        uint8_t b = c.data[c.pos];
-        if (b == 0x0A) {
-            ++c.pos;
-        } else if (b == 0x0D) {
-            ++c.pos;
-            if (c.pos < c.size && c.data[c.pos] == 0x0A) ++c.pos;
-        }
-    }
-    return line;
-}
-
-// One UTF-16LE line: ends at the units 0x000A or 0x000D (+0x000A); at most
-// SETUP_FILE_MAX_LINE_UNITS units. A byte left alone at the end counts as a unit.
-pf::Text ReadUtf16Line(Cursor& c) {
-    auto unitAt = [&](int64_t p) -> uint32_t {
-        uint32_t lo = c.data[p];
-        uint32_t hi = p + 1 < c.size ? c.data[p + 1] : 0;
-        return lo | (hi << 8);
-    };
-    auto step = [&](int64_t p) { return p + 1 < c.size ? int64_t(2) : int64_t(1); };
-    pf::Text line;
-    int units = 0;
-    uint32_t pendingHigh = 0;
-    while (c.pos < c.size && units < SETUP_FILE_MAX_LINE_UNITS) {
-        uint32_t u = unitAt(c.pos);
-        if (u == 0x000A || u == 0x000D) break;
-        c.pos += step(c.pos);
-        ++units;
-        if (u >= 0xD800 && u <= 0xDBFF) {
-            if (pendingHigh) pf::AppendUtf8(line, kReplacement);
-            pendingHigh = u;
-            continue;
-        }
-        if (u >= 0xDC00 && u <= 0xDFFF) {
-            if (pendingHigh) {
-                pf::AppendUtf8(line, 0x10000 + ((pendingHigh - 0xD800) << 10) + (u - 0xDC00));
-                pendingHigh = 0;
-            } else {
-                pf::AppendUtf8(line, kReplacement);
-            }
-            continue;
-        }
-        if (pendingHigh) { pf::AppendUtf8(line, kReplacement); pendingHigh = 0; }
-        pf::AppendUtf8(line, u);
-    }
-    if (pendingHigh) pf::AppendUtf8(line, kReplacement);
-    if (c.pos < c.size) {
-        uint32_t u = unitAt(c.pos);
-        if (u == 0x000A) {
-            c.pos += step(c.pos);
-        } else if (u == 0x000D) {
-            c.pos += step(c.pos);
-            if (c.pos < c.size && unitAt(c.pos) == 0x000A) c.pos += step(c.pos);
-        }
-    }
-    return line;
-}
-
-}  // namespace
-
-SetupFileContent ParseSetupFile(const uint8_t* data, int64_t size) {
-    SetupFileContent content;
-    content.binary.fill(0);
-    Cursor c{data, size < 0 ? 0 : size, 0};
-    for (int i = 0; i < SETUP_FILE_TEXT_LINES; ++i) content.lines[i] = i == 1 ? ReadUtf16Line(c) : ReadUtf8Line(c);
-    int64_t rest = c.size - c.pos;
-    content.binaryBytes = int(rest < SETUP_FILE_BINARY_BYTES ? rest : SETUP_FILE_BINARY_BYTES);
-    if (content.binaryBytes > 0) std::memcpy(content.binary.data(), c.data + c.pos, content.binaryBytes);
-    return content;
+bool ReadSetupFileContent(const pf::Text& path, SetupFileContent* content) {
+    *content = SetupFileContent{};
+    content->binary.fill(0);
+    int file = pf::FileOpenRead(path);
+    if (file == 0) return false;
+    for (int i = 0; i < SETUP_FILE_TEXT_LINES; ++i)
+        content->lines[i] = pf::FileReadLine(file, i == 1 ? pf::ENC_UTF16LE : pf::ENC_UTF8,
+                                             SETUP_FILE_MAX_LINE_UNITS, pf::ENDS_LF_CR);
+    content->binaryBytes = pf::FileReadBytes(file, content->binary.data(), SETUP_FILE_BINARY_BYTES);
+    const bool failed = pf::FileFailed(file);
+    pf::FileClose(file);
+    return !failed;
 }
 
 // [SECTION] Save
@@ -206,25 +124,6 @@ void SaveSetupFile() {
 }
 
 // [SECTION] Load
-namespace {
-
-// Reads at most SETUP_FILE_MAX_READ_BYTES of the file (all the loader can use); false when it
-// cannot be opened or read.
-bool ReadSetupFileHead(const pf::Text& path, std::vector<uint8_t>* head) {
-    if (pf::IsFolder(path)) return false;
-    int file = pf::FileOpenRead(path);
-    if (file == 0) return false;
-    head->resize(SETUP_FILE_MAX_READ_BYTES);
-    int n = pf::FileReadBytes(file, head->data(), SETUP_FILE_MAX_READ_BYTES);
-    bool failed = pf::FileFailed(file) || n < 0;
-    pf::FileClose(file);
-    if (failed) return false;
-    head->resize(size_t(n));
-    return true;
-}
-
-}  // namespace
-
 void LoadSetupFile() {
     pf::Text path = pf::AskOpenFile("Setup laden", setupFolder + setupFileName,
                                     "ORV-Dateien|*.orv|Alle Dateien (*.*)|*.*", 0);
@@ -233,8 +132,8 @@ void LoadSetupFile() {
         app::ShowMessage("Falscher Dateityp (#" + pf::FormatWhole(pf::RandomUpTo(1000)) + ")");
         return;
     }
-    std::vector<uint8_t> head;
-    if (!ReadSetupFileHead(path, &head)) {
+    SetupFileContent content;
+    if (!ReadSetupFileContent(path, &content)) {
         app::ShowMessage("Setup " + pf::NamePart(path) + " konnte nicht gelesen werden");
         return;
     }
@@ -249,7 +148,6 @@ void LoadSetupFile() {
     setupFileName = pf::NamePart(path);
     pf::SetControlText(forms::setupFileText, setupFileName);
 
-    SetupFileContent content = ParseSetupFile(head.data(), int64_t(head.size()));
     setupDescription = pf::TextTrim(content.lines[1]);
     pf::SetControlText(forms::setupDescriptionField, setupDescription);
     pf::SetControlText(forms::testSetupHwText, content.lines[3]);

@@ -13,9 +13,11 @@
 //   binary   the 429-byte setup record without bytes 421..426 (injector switching
 //            times): record bytes 0..420, then 427 and 428                              423
 // Control characters (below 0x20 and 0x7F) in the texts are written as blanks so that no
-// text can break the line layout. The loader accepts LF, CR and CR LF line ends, reads
-// each line bounded in length and at most 423 binary bytes, and expects 709 bytes (the CR LF
-// form of the same file): other sizes are loaded only after a question.
+// text can break the line layout. The loader reads the file as a stream: ten lines, each
+// ended only by LF, CR or CR LF and read to its end however long it is (at most
+// SETUP_FILE_MAX_LINE_UNITS of it kept), then the binary part right after line 10's end. It
+// expects 709 bytes (the CR LF form of the same file): other sizes are loaded only after a
+// question.
 #pragma once
 
 #include <array>
@@ -32,10 +34,7 @@ constexpr int SETUP_FILE_TEXT_LINES = 10;
 constexpr int SETUP_FILE_ASCII_BYTES = 698;        // size this program writes for all-ASCII texts
 constexpr int SETUP_FILE_EXPECTED_BYTES = 709;     // size the loader takes without asking
 constexpr int SETUP_DESCRIPTION_CHARS = 100;
-constexpr int SETUP_FILE_MAX_LINE_UNITS = 1024;    // bytes (UTF-8) or 16-bit units (UTF-16LE) per line read
-// The most the loader reads of any file: ten maximal lines with CR LF ends and the binary part.
-constexpr int SETUP_FILE_MAX_READ_BYTES =
-    9 * (SETUP_FILE_MAX_LINE_UNITS + 2) + 2 * (SETUP_FILE_MAX_LINE_UNITS + 2) + SETUP_FILE_BINARY_BYTES;
+constexpr int SETUP_FILE_MAX_LINE_UNITS = 1024;    // bytes (UTF-8) or 16-bit units (UTF-16LE) kept of a line
 
 // [SECTION] State
 extern pf::Text setupFolder;       // folder of the last saved or loaded file, ends in "/"; default of the requesters
@@ -67,14 +66,15 @@ std::array<pf::Text, SETUP_FILE_TEXT_LINES> SetupFileLines(int64_t savedAt, cons
 bool HasSetupExtension(const pf::Text& path);
 pf::Text WithSetupExtension(const pf::Text& path);
 
-// A file's contents as the loader sees them: ten lines (line 2 decoded from UTF-16LE, each
-// bounded to SETUP_FILE_MAX_LINE_UNITS; lines past the end are "") and the binary part
-// (bytes missing at the end are 0).
+// A file's contents as the loader sees them: ten lines (line 2 decoded from UTF-16LE; the
+// first SETUP_FILE_MAX_LINE_UNITS of each; lines past the end are "") and the binary part
+// (bytes missing at the end are 0; bytes after it are not read).
 struct SetupFileContent {
     std::array<pf::Text, SETUP_FILE_TEXT_LINES> lines;    // UTF-8, without line ends
     std::array<uint8_t, SETUP_FILE_BINARY_BYTES> binary;  // binary part, zero-filled
     int binaryBytes = 0;                                  // bytes of the binary part present in the file
 };
-SetupFileContent ParseSetupFile(const uint8_t* data, int64_t size);
+// False when the file cannot be opened (a folder included) or a read fails.
+bool ReadSetupFileContent(const pf::Text& path, SetupFileContent* content);
 
 }  // namespace orvlink

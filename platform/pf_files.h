@@ -16,6 +16,7 @@
 namespace pf {
 
 enum Encoding { ENC_UTF8 = 0, ENC_UTF16LE = 1 };
+enum LineEnds { ENDS_LF_CR_NUL = 0, ENDS_LF_CR = 1 };   // what ends a line that FileReadLine reads
 
 // [SECTION] open and close
 int     FileCreate(const Text& path);       // create or empty; 0 on failure
@@ -50,10 +51,13 @@ void    FileWriteBytes(int file, const void* data, int count);
 
 // [SECTION] text lines
 // A line ends at LF, CR, CR LF (one end) or NUL; in UTF-16LE at the units 0x000A, 0x000D (+0x000A),
-// 0x0000. Invalid bytes and lone surrogates read as U+FFFD.
+// 0x0000. With ENDS_LF_CR a NUL byte or unit is part of the line. Invalid bytes and lone
+// surrogates read as U+FFFD.
 // maxUnits: at most that many bytes (UTF-8) or 16-bit units (UTF-16LE) are taken; the rest of
-// a longer line is read and dropped, so the next call starts at the next line.
-Text    FileReadLine(int file, int encoding, int maxUnits = INT_MAX);   // past the end -> ""
+// a longer line is read and dropped, so the next call starts at the next line. Memory stays
+// bounded by maxUnits whatever the line's length.
+Text    FileReadLine(int file, int encoding, int maxUnits = INT_MAX,
+                     int ends = ENDS_LF_CR_NUL);                        // past the end -> ""
 void    FileWriteLine(int file, const Text& text, int encoding);  // text + LF in that encoding (0A or 0A 00), no BOM
 void    FileWriteText(int file, const Text& text, int encoding);  // no line end
 

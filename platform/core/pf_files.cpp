@@ -256,9 +256,10 @@ static Text SanitisedUtf8(const Text& raw) {
     return out;
 }
 
-Text FileReadLine(int file, int encoding, int maxUnits) {
+Text FileReadLine(int file, int encoding, int maxUnits, int ends) {
     OpenFile* f = Find(file);
     if (!f) return {};
+    const bool nulEnds = ends != ENDS_LF_CR;
     if (encoding == ENC_UTF16LE) {
         Text out;
         int units = 0;
@@ -270,7 +271,7 @@ Text FileReadLine(int file, int encoding, int maxUnits) {
         };
         for (;;) {
             int unit = nextUnit();
-            if (unit < 0 || unit == 0x0000 || unit == 0x000A) break;
+            if (unit < 0 || (unit == 0x0000 && nulEnds) || unit == 0x000A) break;
             if (unit == 0x000D) {
                 int64_t mark = f->pos;
                 if (nextUnit() != 0x000A) f->pos = mark;
@@ -296,7 +297,7 @@ Text FileReadLine(int file, int encoding, int maxUnits) {
     Text raw;
     for (;;) {
         int b = NextByte(f);
-        if (b < 0 || b == 0 || b == '\n') break;
+        if (b < 0 || (b == 0 && nulEnds) || b == '\n') break;
         if (b == '\r') {
             int64_t mark = f->pos;
             if (NextByte(f) != '\n') f->pos = mark;

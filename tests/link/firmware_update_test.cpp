@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "app/event_loop.h"
 #include "app/globals.h"
 #include "forms/Hauptdialog.h"
+#include "forms/Testdialog.h"
 #include "forms/systemdialog.h"
 #include "link/firmware.h"
 #include "link/link.h"
@@ -130,6 +132,14 @@ protected:
         return steps;
     }
 
+    // Passes of the event loop (COM ticks with their update step or poll, then the
+    // supervision) until done() or limitMs have passed.
+    static bool RunLoopUntil(const std::function<bool()>& done, int64_t limitMs) {
+        const int64_t end = pf::TickMs() + limitMs;
+        while (!done() && pf::TickMs() < end) app::RunEventLoopPass();
+        return done();
+    }
+
     bool SimLogHas(const std::string& text) {
         for (const auto& e : sim.Events())
             if (e.text.find(text) != std::string::npos) return true;
@@ -163,7 +173,28 @@ TEST_F(FirmwareUpdateTest, IdentifiedControllerGetsUAndTheWholeImage) {
     RunSteps(500);
     ExpectSuccess(image);
     EXPECT_TRUE(SimLogHas("BL EOT blocks=8"));
-    EXPECT_EQ(orvlink::isIdentified, 1);   // left as it was
+    EXPECT_EQ(orvlink::isIdentified, 0);   // the restarted controller is identified anew
+}
+
+// The controller restarts with the new firmware after the update. One that is back before
+// the next COM tick answers the poll, so only the dropped identification brings its new
+// version and restart count to the windows.
+TEST_F(FirmwareUpdateTest, QuicklyRestartedControllerShowsItsNewVersion) {
+    ASSERT_EQ(sim.Command("set sw-after-update 2.6"), "OK");
+    ASSERT_EQ(sim.Command("set flash-ms 5"), "OK");
+    ASSERT_TRUE(RunLoopUntil([] { return orvlink::isIdentified == 1; }, 1000));
+    EXPECT_EQ(pf::ControlText(forms::deviceSwText), "2.5");
+    EXPECT_EQ(pf::ControlText(forms::testDeviceRestartsText), "17");
+    Choose(Pattern(200));
+    Start();
+    ASSERT_TRUE(RunLoopUntil([] { return orvlink::isFirmwareUpdating == 0; }, 5000));
+    EXPECT_EQ(pf::ControlText(forms::firmwareStatusText), "update erfolgreich beendet");
+    ASSERT_TRUE(sim.WaitForLog("BL EOT blocks=2", 1000));
+    EXPECT_TRUE(RunLoopUntil([] { return pf::ControlText(forms::deviceSwText) == "2.6"; }, 1000));
+    EXPECT_EQ(pf::ControlText(forms::testDeviceSwText), "2.6");
+    EXPECT_EQ(pf::ControlText(forms::testDeviceRestartsText), "18");
+    EXPECT_EQ(pf::ControlText(forms::deviceHwText), "1.2");
+    EXPECT_EQ(orvlink::isIdentified, 1);
 }
 
 TEST_F(FirmwareUpdateTest, ImageOfWholeBlocksGetsAnAllFillerBlockAndIsReadAtStart) {

@@ -1,8 +1,13 @@
-// Setup-file format pieces: text lines, extension rules, binary part, and the bounded reader.
+// Setup-file format pieces: text lines, extension rules, binary part, and the streaming reader.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "link/setup_file.h"
 #include "platform/pf.h"
@@ -29,6 +34,20 @@ Bytes TextPart(const std::string& eol) {
     for (const char* l : {"HW:", "1A ", "SW:", "2.5", "BL:", "1.0", "ORV3Z.......", "17      "})
         Append(b, Ascii(l + eol));
     return b;
+}
+
+// The file's contents as the loader reads them from disk.
+orvlink::SetupFileContent Read(const Bytes& bytes, size_t keep = size_t(-1)) {
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("orv-setupformat-" + std::to_string(::getpid()) + ".orv")).string();
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(std::min(keep, bytes.size())));
+    }
+    orvlink::SetupFileContent content;
+    EXPECT_TRUE(orvlink::ReadSetupFileContent(path, &content));
+    std::filesystem::remove(path);
+    return content;
 }
 
 Bytes BinaryPattern() {
@@ -115,7 +134,7 @@ TEST(SetupFileReader, LineEndFormsGiveTheSameContent) {
         if (eol == "\r\n") {
             EXPECT_EQ(file.size(), 709u);
         }
-        auto c = orvlink::ParseSetupFile(file.data(), int64_t(file.size()));
+        auto c = Read(file);
         EXPECT_EQ(c.lines[0], "ORV-Setup 2024.05.17 14:03");
         EXPECT_EQ(c.lines[1], "  Beschreibung" + std::string(86, ' '));
         EXPECT_EQ(c.lines[3], "1A ");
@@ -134,7 +153,7 @@ TEST(SetupFileReader, NonAsciiTextsAndUtf16Description) {
         file.push_back(uint8_t(u >> 8));
     }
     Append(file, Ascii("HW:\n\xc3\xbc" "1 \n"));
-    auto c = orvlink::ParseSetupFile(file.data(), int64_t(file.size()));
+    auto c = Read(file);
     EXPECT_EQ(c.lines[1], "Prüfstand µ");
     EXPECT_EQ(c.lines[3], "ü1 ");
     EXPECT_EQ(c.lines[4], "");  // past the end
@@ -151,7 +170,7 @@ TEST(SetupFileReader, CutFileReadsZerosAndEmptyLines) {
         {0, 0, ""},
     };
     for (const auto& c : cases) {
-        auto content = orvlink::ParseSetupFile(file.data(), int64_t(c.keep));
+        auto content = Read(file, c.keep);
         EXPECT_EQ(content.binaryBytes, c.binaryBytes) << c.keep;
         EXPECT_EQ(content.lines[9], c.line10) << c.keep;
         for (int k = c.binaryBytes; k < orvlink::SETUP_FILE_BINARY_BYTES; ++k) ASSERT_EQ(content.binary[k], 0) << k;
@@ -159,33 +178,40 @@ TEST(SetupFileReader, CutFileReadsZerosAndEmptyLines) {
     }
 }
 
-TEST(SetupFileReader, LongLinesAreBoundedAndTheBinaryPartToo) {
-    // A file without line ends (say a large binary chosen by mistake): every line takes at
-    // most the bound, and the binary part at most 423 bytes, whatever the size.
-    Bytes big(200000, 'a');
-    auto c = orvlink::ParseSetupFile(big.data(), int64_t(big.size()));
-    EXPECT_EQ(c.lines[0].size(), size_t(orvlink::SETUP_FILE_MAX_LINE_UNITS));
-    EXPECT_EQ(c.lines[2].size(), size_t(orvlink::SETUP_FILE_MAX_LINE_UNITS));
+TEST(SetupFileReader, LongLinesAreReadToTheirEndAndKeepTheBound) {
+    // A line longer than the bound keeps its first SETUP_FILE_MAX_LINE_UNITS bytes or units;
+    // the rest up to its end is dropped, so the next line and the binary part follow it.
+    const int bound = orvlink::SETUP_FILE_MAX_LINE_UNITS;
+    Bytes file(3 * bound, 'a');
+    Append(file, Ascii("\r\n"));
+    Append(file, Utf16Line(std::string(bound, 'd') + "xyz"));
+    Append(file, Ascii(std::string(bound, 'h') + "\r"));
+    Append(file, Ascii("1A \n"));
+    for (int k = 0; k < 6; ++k) Append(file, Ascii("-\n"));
+    Append(file, BinaryPattern());
+    auto c = Read(file);
+    EXPECT_EQ(c.lines[0], std::string(bound, 'a'));
+    EXPECT_EQ(c.lines[1], std::string(bound, 'd'));
+    EXPECT_EQ(c.lines[2], std::string(bound, 'h'));   // exactly the bound: whole, its CR consumed
+    EXPECT_EQ(c.lines[3], "1A ");
+    EXPECT_EQ(c.lines[9], "-");
     EXPECT_EQ(c.binaryBytes, 423);
-    EXPECT_LE(9 * orvlink::SETUP_FILE_MAX_LINE_UNITS + 2 * orvlink::SETUP_FILE_MAX_LINE_UNITS + 423,
-              orvlink::SETUP_FILE_MAX_READ_BYTES);
+    Bytes binary = BinaryPattern();
+    EXPECT_TRUE(std::equal(binary.begin(), binary.end(), c.binary.begin()));
 
-    // A line of exactly the bound followed by its LF is read whole, the LF consumed.
-    Bytes exact(orvlink::SETUP_FILE_MAX_LINE_UNITS, 'b');
-    Append(exact, Ascii("\n"));
-    Append(exact, Utf16Line("d"));
-    Append(exact, Ascii("HW:\n"));
-    auto e = orvlink::ParseSetupFile(exact.data(), int64_t(exact.size()));
-    EXPECT_EQ(e.lines[0].size(), size_t(orvlink::SETUP_FILE_MAX_LINE_UNITS));
-    EXPECT_EQ(e.lines[1], "d");
-    EXPECT_EQ(e.lines[2], "HW:");
+    // A file without line ends (say a large binary chosen by mistake) is all line 1.
+    auto big = Read(Bytes(200000, 'a'));
+    EXPECT_EQ(big.lines[0], std::string(bound, 'a'));
+    EXPECT_EQ(big.lines[1], "");
+    EXPECT_EQ(big.lines[9], "");
+    EXPECT_EQ(big.binaryBytes, 0);
 }
 
 TEST(SetupFileReader, InvalidBytesBecomeReplacementCharacters) {
     Bytes file = Ascii("\xff\xc3\n");
     file.push_back(0x00); file.push_back(0xD8);  // lone high surrogate
     file.push_back(0x0A); file.push_back(0x00);
-    auto c = orvlink::ParseSetupFile(file.data(), int64_t(file.size()));
+    auto c = Read(file);
     EXPECT_EQ(c.lines[0], "\xEF\xBF\xBD\xEF\xBF\xBD");
     EXPECT_EQ(c.lines[1], "\xEF\xBF\xBD");
 }
@@ -195,7 +221,7 @@ TEST(SetupFileReader, OnlyLfAndCrEndALine) {
     Bytes file = Ascii(std::string("ab\0cd\n", 6));
     Append(file, Utf16Line(std::string("x\0y", 3)));
     Append(file, Ascii("HW:\n"));
-    auto c = orvlink::ParseSetupFile(file.data(), int64_t(file.size()));
+    auto c = Read(file);
     EXPECT_EQ(c.lines[0], std::string("ab\0cd", 5));
     EXPECT_EQ(c.lines[1], std::string("x\0y", 3));
     EXPECT_EQ(c.lines[2], "HW:");

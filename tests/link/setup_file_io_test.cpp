@@ -325,14 +325,84 @@ TEST_F(SetupFileTest, CutFileLoadsWhatIsThereAndZerosTheRest) {
     EXPECT_EQ(Status(), "Setup cut.orv gelesen");
 }
 
-TEST_F(SetupFileTest, LargeForeignFileIsReadBounded) {
-    // 1 MB without a line end: ten bounded lines, 423 bytes of binary part, no stall.
+// A line of any length ends only at its line end: the lines after it and the binary part
+// stay in their places. Of an over-long line the first 1024 bytes (UTF-8) or units (UTF-16LE)
+// are kept; the description field takes the first 100 characters of the trimmed line 2.
+TEST_F(SetupFileTest, LongTextLinesKeepTheLinesAfterThemAndTheSetup) {
+    const std::string ue = "\xC3\xBC";   // "ü", one UTF-16 unit (FC 00)
+    auto repeat = [](const std::string& s, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += s;
+        return out;
+    };
+    struct Case {
+        const char* what;
+        int line;                 // 1-based; line 2 is UTF-16LE
+        std::string ascii;        // the line without its end: these characters,
+        int umlauts;              // then this many "ü"
+        std::string description;  // expected setupDescription
+        std::string field;        // expected description field
+        std::string hardware;     // expected testSetupHwText
+    } cases[] = {
+        {"line 1 of 1000 characters", 1, std::string(1000, 'A'), 0, "Testmotor 125ccm", "Testmotor 125ccm", "1A "},
+        {"line 1 with 1000 characters appended", 1, "ORV-Setup 2024.05.17 14:03" + std::string(1000, 'A'), 0,
+         "Testmotor 125ccm", "Testmotor 125ccm", "1A "},
+        {"line 1 of 5000 characters", 1, std::string(5000, 'A'), 0, "Testmotor 125ccm", "Testmotor 125ccm", "1A "},
+        {"line 2 of 1200 units", 2, "  Lange Beschreibung", 1180, "Lange Beschreibung" + repeat(ue, 1004),
+         "Lange Beschreibung" + repeat(ue, 82), "1A "},
+        {"line 4 of 2000 characters", 4, std::string(2000, 'H'), 0, "Testmotor 125ccm", "Testmotor 125ccm",
+         std::string(1024, 'H')},
+    };
+    const Bytes golden = ReadAll(GoldenPath());
+    // Line k of the golden file spans [lineStart[k-1], lineStart[k]), its end included.
+    const size_t lineStart[] = {0, 27, 229, 233, 237};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes line;
+        if (c.line == 2) {
+            for (char ch : c.ascii) line.insert(line.end(), {uint8_t(ch), 0x00});
+            for (int i = 0; i < c.umlauts; ++i) line.insert(line.end(), {0xFC, 0x00});
+            line.insert(line.end(), {0x0A, 0x00});
+        } else {
+            line.assign(c.ascii.begin(), c.ascii.end());
+            for (int i = 0; i < c.umlauts; ++i) line.insert(line.end(), ue.begin(), ue.end());
+            line.push_back(0x0A);
+        }
+        Bytes file(golden.begin(), golden.begin() + std::ptrdiff_t(lineStart[c.line - 1]));
+        file.insert(file.end(), line.begin(), line.end());
+        file.insert(file.end(), golden.begin() + std::ptrdiff_t(lineStart[c.line]), golden.end());
+        WriteAll(dir + "/long.orv", file);
+        orvlink::DecodeSetupBlock(Bytes(orvlink::SETUP_BLOCK_BYTES, 0).data());
+        pf::TestClearModalLog();
+        Load(dir + "/long.orv", {{"Setup laden", pf::ANS_YES}});
+        ASSERT_EQ(pf::TestModalLog().size(), 2u);
+        EXPECT_NE(pf::TestModalLog()[1].text.find("(" + std::to_string(file.size()) + ")"), std::string::npos);
+        EXPECT_EQ(Status(), "Setup long.orv gelesen");
+        Bytes now = CurrentRecord(), expected = PatternRecord();
+        int wrongBytes = 0;
+        for (int k = 0; k < orvlink::SETUP_BLOCK_BYTES; ++k) wrongBytes += (k < 421 || k > 426) && now[k] != expected[k];
+        EXPECT_EQ(wrongBytes, 0);
+        EXPECT_EQ(orvlink::setupDescription, c.description);
+        EXPECT_EQ(pf::ControlText(forms::setupDescriptionField), c.field);
+        EXPECT_EQ(pf::ControlText(forms::testSetupHwText), c.hardware);
+        EXPECT_EQ(pf::ControlText(forms::testSetupSwText), "2.5");
+        EXPECT_EQ(pf::ControlText(forms::testSetupTypeText), "ORV3Z.......");
+        EXPECT_EQ(pf::ControlText(forms::testSetupRestartsText), "17      ");
+    }
+}
+
+TEST_F(SetupFileTest, LargeForeignFileIsReadWithoutStalling) {
+    // 1 MB without a line end is one line: the rest of the file reads as empty lines and
+    // zeros, at once.
     WriteAll(dir + "/big.orv", Bytes(1 << 20, 'z'));
     int64_t start = pf::TickMs();
     Load(dir + "/big.orv", {{"Setup laden", pf::ANS_YES}});
     EXPECT_LT(pf::TickMs() - start, 2000);
-    EXPECT_EQ(pf::ControlText(forms::testSetupHwText).size(), size_t(orvlink::SETUP_FILE_MAX_LINE_UNITS));
-    EXPECT_EQ(CurrentRecord()[0], 'z');
+    EXPECT_EQ(pf::ControlText(forms::testSetupHwText), "");
+    EXPECT_EQ(pf::ControlText(forms::setupDescriptionField), "");
+    Bytes now = CurrentRecord();
+    for (int k = 0; k < orvlink::SETUP_BLOCK_BYTES; ++k)
+        if (k < 421 || k > 426) { ASSERT_EQ(now[k], 0) << k; }
     EXPECT_EQ(Status(), "Setup big.orv gelesen");
 }
 

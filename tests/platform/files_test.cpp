@@ -113,6 +113,17 @@ TEST_F(FilesTest, CappedLineReadsDropTheRestOfTheLine) {
     FileClose(f);
 }
 
+// With ENDS_LF_CR a NUL byte or unit stays in its line, capped or not.
+TEST_F(FilesTest, NulIsPartOfTheLineWhenOnlyLfAndCrEndIt) {
+    Put("nul.txt", std::string("a\0b\r\n" "c\0\0\0d\0\n\0" "x\0yz\n", 18));
+    int f = FileOpenRead(dir + "nul.txt");
+    EXPECT_EQ(FileReadLine(f, ENC_UTF8, INT_MAX, ENDS_LF_CR), std::string("a\0b", 3));
+    EXPECT_EQ(FileReadLine(f, ENC_UTF16LE, INT_MAX, ENDS_LF_CR), std::string("c\0d", 3));
+    EXPECT_EQ(FileReadLine(f, ENC_UTF8, 2, ENDS_LF_CR), std::string("x\0", 2));
+    EXPECT_EQ(FileReadLine(f, ENC_UTF8, INT_MAX, ENDS_LF_CR), "");
+    FileClose(f);
+}
+
 TEST_F(FilesTest, CrLfLinesFollowedByBinaryBytes) {
     // The binary part starts right after the LF of the last line, even when it begins with 0A.
     Put("setup.orv", std::string("L1\r\nL2\r\n\x0A\x0D\xFF\x01", 12));
