@@ -166,12 +166,27 @@ void SetDefaults() {
 
 // [SECTION] Reading
 
+// One axis of a stored rectangle on the desktop's available span first .. first + extent - 1.
+// The size is at most the span; a corner on the span stays as stored, one beyond an end (a
+// damaged file) brings the window to that end, wholly on the span where its size allows.
+void FitAxis(int32_t* corner, int32_t* size, int first, int extent) {
+    *size = Clamp(*size, 0, extent);
+    const int64_t last = int64_t(first) + extent - 1;
+    if (*corner < first) *corner = first;
+    else if (*corner > last) *corner = int32_t(std::min(last, last + 1 - *size));
+}
+
+// Every rectangle is kept on the desktop, so no file can open a window that covers it or that
+// lies out of reach; no stored value reaches the platform as its KEEP marker.
 void ReadRectangles(int file) {
+    const pf::ScreenArea desktop = pf::DesktopAvailableArea();
     for (int* window : kStoredWindows) {
-        const int32_t x = pf::FileReadI32(file);
-        const int32_t y = pf::FileReadI32(file);
-        const int32_t w = pf::FileReadI32(file);
-        const int32_t h = pf::FileReadI32(file);
+        int32_t x = pf::FileReadI32(file);
+        int32_t y = pf::FileReadI32(file);
+        int32_t w = pf::FileReadI32(file);
+        int32_t h = pf::FileReadI32(file);
+        FitAxis(&x, &w, desktop.x, desktop.width);
+        FitAxis(&y, &h, desktop.y, desktop.height);
         pf::SetWindowGeometry(*window, x, y, w, h);
     }
     for (int i = 0; i < 4; ++i) pf::FileReadI32(file);   // the system window once more: not used

@@ -13,6 +13,8 @@ enum WindowFlag {
 };
 enum WindowState { WS_NORMAL = 0, WS_MAXIMISED = 1, WS_MINIMISED = 2 };
 
+struct ScreenArea { int x, y, width, height; };   // in the screen pixels of window positions
+
 int  NewWindow(int x, int y, int width, int height, const Text& title, int flags);   // width/height = content size
 void DestroyWindow(int window);                   // also drops its timers, shortcuts and queued events
 void ShowWindow(int window);
@@ -34,6 +36,7 @@ void SetWindowState(int window, int state);       // WS_*; maximising posts EV_M
 int  WindowState(int window);
 int  DesktopWidth();                              // primary screen, full geometry
 int  DesktopHeight();
+ScreenArea DesktopAvailableArea();                // the virtual desktop of all screens less panels and docks
 bool DesktopWindowColour(Colour* colour);         // false when the desktop offers none (caller uses RGB 232,232,232)
 
 }  // namespace pf

@@ -292,6 +292,13 @@ int WindowState(int window) {
 int DesktopWidth() { return ScreenRect().width(); }
 int DesktopHeight() { return ScreenRect().height(); }
 
+ScreenArea DesktopAvailableArea() {
+    QScreen* s = QGuiApplication::primaryScreen();
+    QRect area = s ? s->availableVirtualGeometry() : QRect();
+    if (area.isEmpty()) area = ScreenRect();   // a desktop that reports no work area
+    return {area.x(), area.y(), area.width(), area.height()};
+}
+
 bool DesktopWindowColour(Colour* colour) {
     const QColor c = QApplication::palette().color(QPalette::Window);
     if (!c.isValid()) return false;

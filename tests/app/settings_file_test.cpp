@@ -378,55 +378,106 @@ TEST_F(SettingsFileTest, OutOfRangeValuesAreClampedAndTheProgramCanStillBeQuit) 
     EXPECT_EQ(app::quitState, 2);
 }
 
-// Rectangles of a damaged file reach the toolkit only within what it can hold: positions
-// within +-(2^24 - 1), sizes within the window's bounds; a good rectangle stays as stored.
-// INT32_MIN is the platform's "keep", so the size of that case stays as it was.
-TEST_F(SettingsFileTest, DamagedRectanglesPlaceTheWindowWithinRange) {
+// Rectangles of a damaged file are kept on the 1280 x 1024 test desktop: no larger than it, the
+// top-left corner on it (a corner beyond an edge brings the window to that edge, whole); a
+// rectangle on the desktop stays as stored and is written back as stored. The big display
+// shows the sizes, since it has no size bounds when the file is read; no stored value acts as
+// the platform's KEEP (INT32_MIN).
+TEST_F(SettingsFileTest, DamagedRectanglesAreKeptOnTheDesktop) {
+    const pf::ScreenArea desktop = pf::DesktopAvailableArea();
+    ASSERT_EQ(desktop.x, 0);
+    ASSERT_EQ(desktop.y, 0);
+    ASSERT_EQ(desktop.width, 1280);
+    ASSERT_EQ(desktop.height, 1024);
     const int32_t kMin = std::numeric_limits<int32_t>::min(), kMax = std::numeric_limits<int32_t>::max();
-    const Rect cases[] = {
-        {10, kMax, 800, 600}, {kMax, 10, 800, 600}, {10, 10, kMin, kMin}, {kMin, kMin, kMax, kMax},
-        {10, 10, kMin + 1, kMin + 1}, {-kMax, kMin + 1, 0, -5}, {45, 35, 420, 295},
+    struct Case { Rect stored, placed; };
+    const Case cases[] = {
+        {{45, 35, 420, 295}, {45, 35, 420, 295}},
+        {{0, 0, 1280, 1024}, {0, 0, 1280, 1024}},
+        {{1279, 1023, 1280, 1024}, {1279, 1023, 1280, 1024}},   // corner on the last pixel
+        {{-1, -1, 640, 480}, {0, 0, 640, 480}},
+        {{1280, 1024, 640, 480}, {640, 544, 640, 480}},
+        {{10, kMax, 800, 600}, {10, 424, 800, 600}},
+        {{kMax, 10, 800, 600}, {480, 10, 800, 600}},
+        {{300, 200, 1281, 5000}, {300, 200, 1280, 1024}},
+        {{kMin, kMin, kMax, kMax}, {0, 0, 1280, 1024}},
+        {{10, 10, kMin, kMin}, {10, 10, 0, 0}},
+        {{10, 10, kMin + 1, kMin + 1}, {10, 10, 0, 0}},
+        {{-kMax, kMin + 1, 0, -5}, {0, 0, 0, 0}},
+        {{kMax, kMax, -5, 0}, {1279, 1023, 0, 0}},
+        // The big display of a file of "1.D", LF and the bytes 0..255 twice.
+        {{0x13121110, 0x17161514, 0x1B1A1918, 0x1F1E1D1C}, {0, 0, 1280, 1024}},
     };
-    const QWidget* mainWidget = pf::TestWidgetOfWindow(forms::mainWindow);
-    for (const Rect& c : cases) {
-        SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y) + ", " + std::to_string(c.w) + ", " +
-                     std::to_string(c.h));
-        pf::SetWindowGeometry(forms::mainWindow, 40, 30, 700, 500);
+    for (const Case& c : cases) {
+        const Rect& s = c.stored;
+        SCOPED_TRACE(std::to_string(s.x) + ", " + std::to_string(s.y) + ", " + std::to_string(s.w) + ", " +
+                     std::to_string(s.h));
+        pf::SetWindowGeometry(forms::bigDisplayWindow, 40, 30, 700, 500);
         Rect rects[10];
         for (int i = 0; i < 10; ++i) rects[i] = RectFor(i < 9 ? i : 7, 2);
-        rects[0] = c;
+        rects[1] = s;
         WriteAll(FilePath(), WholeFile(rects, Options()).data);
         Load();
-        const int x = pf::WindowX(forms::mainWindow), y = pf::WindowY(forms::mainWindow);
-        const int w = pf::WindowWidth(forms::mainWindow), h = pf::WindowHeight(forms::mainWindow);
-        EXPECT_LE(std::abs(int64_t(x)), 16777215);
-        EXPECT_LE(std::abs(int64_t(y)), 16777215);
-        EXPECT_GE(w, mainWidget->minimumWidth());
-        EXPECT_LE(w, mainWidget->maximumWidth());
-        EXPECT_GE(h, mainWidget->minimumHeight());
-        EXPECT_LE(h, mainWidget->maximumHeight());
-        const QRect frame = mainWidget->frameGeometry();
-        EXPECT_TRUE(frame.width() > 0 && frame.height() > 0);
-        if (c.w == kMin) {
-            EXPECT_EQ(w, 700);
-            EXPECT_EQ(h, 500);
+        const int window = forms::bigDisplayWindow;
+        EXPECT_EQ(pf::WindowX(window), c.placed.x);
+        EXPECT_EQ(pf::WindowY(window), c.placed.y);
+        EXPECT_EQ(pf::WindowWidth(window), c.placed.w);
+        EXPECT_EQ(pf::WindowHeight(window), c.placed.h);
+        for (int i = 0; i < 9; ++i) {
+            if (i == 1) continue;
+            EXPECT_EQ(pf::WindowX(*kFileWindows[i]), rects[i].x) << i;
+            EXPECT_EQ(pf::WindowHeight(*kFileWindows[i]), rects[i].h) << i;
         }
-        if (c.x == 45) {
-            EXPECT_EQ(x, 45);
-            EXPECT_EQ(y, 35);
-            EXPECT_EQ(w, 420);
-            EXPECT_EQ(h, 295);
-        }
-        for (int i = 1; i < 9; ++i) EXPECT_EQ(pf::WindowX(*kFileWindows[i]), rects[i].x) << i;
+        app::SaveProgramSettings();
+        Bytes placed;
+        placed.I32(c.placed.x).I32(c.placed.y).I32(c.placed.w).I32(c.placed.h);
+        EXPECT_TRUE(ReadAll(FilePath()).substr(20, 16) == placed.data) << "the big display's rectangle written back";
     }
+
+    // The main window keeps its own bounds (at most 830 x 780) as well.
+    Rect rects[10];
+    for (int i = 0; i < 10; ++i) rects[i] = RectFor(i < 9 ? i : 7, 2);
+    rects[0] = {kMax, kMax, kMax, kMax};
+    WriteAll(FilePath(), WholeFile(rects, Options()).data);
+    Load();
+    EXPECT_EQ(pf::WindowX(forms::mainWindow), 0);
+    EXPECT_EQ(pf::WindowY(forms::mainWindow), 0);
+    EXPECT_EQ(pf::WindowWidth(forms::mainWindow), 830);
+    EXPECT_EQ(pf::WindowHeight(forms::mainWindow), 780);
 
     // The 20 bytes of a truncated file: the main window at x 10, y 2^31 - 1, 800 x 600.
     WriteAll(FilePath(), std::string("1.D\n\x0a\0\0\0\xff\xff\xff\x7f\x20\x03\0\0\x58\x02\0\0", 20));
     Load();
     EXPECT_EQ(pf::WindowX(forms::mainWindow), 10);
-    EXPECT_EQ(pf::WindowY(forms::mainWindow), 16777215);
+    EXPECT_EQ(pf::WindowY(forms::mainWindow), 424);
     EXPECT_EQ(pf::WindowWidth(forms::mainWindow), 800);
     EXPECT_EQ(pf::WindowHeight(forms::mainWindow), 600);
+}
+
+// A file of "1.D", LF and the bytes 0..255 twice: every window lies on the desktop, and
+// "Grossbild" opens the big display within it.
+TEST_F(SettingsFileTest, ByteRampFileOpensEveryWindowOnTheDesktop) {
+    std::string file = "1.D\n";
+    for (int round = 0; round < 2; ++round)
+        for (int b = 0; b < 256; ++b) file.push_back(static_cast<char>(b));
+    WriteAll(FilePath(), file);
+    Load();
+    const QRect desktop(0, 0, 1280, 1024);
+    auto onDesktop = [&](int window) {
+        return desktop.contains(pf::WindowX(window), pf::WindowY(window)) && pf::WindowWidth(window) <= 1280 &&
+               pf::WindowHeight(window) <= 1024;
+    };
+    for (int i = 0; i < 9; ++i) EXPECT_TRUE(onDesktop(*kFileWindows[i])) << i;
+
+    pf::ShowWindow(forms::mainWindow);
+    pf::TestPostEvent(pf::EV_CONTROL, forms::mainWindow, forms::bigDisplayButton, pf::SUB_LEFT_CLICK, 0);
+    for (int pass = 0; pass < 50 && pf::TestPendingEvents() > 0; ++pass) app::RunEventLoopPass();
+    ASSERT_TRUE(pf::IsWindowShown(forms::bigDisplayWindow));
+    // Shown, the frame adds the decoration around the content.
+    const QRect frame = pf::TestWidgetOfWindow(forms::bigDisplayWindow)->frameGeometry();
+    EXPECT_TRUE(desktop.contains(frame.topLeft())) << frame.x() << ", " << frame.y();
+    EXPECT_EQ(pf::WindowWidth(forms::bigDisplayWindow), 1280);
+    EXPECT_EQ(pf::WindowHeight(forms::bigDisplayWindow), 960) << "4:3";
 }
 
 TEST_F(SettingsFileTest, LogCapacityThatCannotBeAllocatedFallsBackToTheDefault) {

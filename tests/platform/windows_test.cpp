@@ -117,6 +117,11 @@ TEST(Windows, DestroyDropsTimersAndQueuedRecords) {
 TEST(Desktop, SizeAndWindowColour) {
     EXPECT_EQ(DesktopWidth(), 1280);
     EXPECT_EQ(DesktopHeight(), 1024);
+    const ScreenArea area = DesktopAvailableArea();   // one screen without panels: all of it
+    EXPECT_EQ(area.x, 0);
+    EXPECT_EQ(area.y, 0);
+    EXPECT_EQ(area.width, 1280);
+    EXPECT_EQ(area.height, 1024);
     Colour c = 0;
     ASSERT_TRUE(DesktopWindowColour(&c));
     EXPECT_EQ(AlphaOf(c), 255);
