@@ -11,9 +11,9 @@ cd build
 jobs=$(( $(nproc) / 2 )); [ "$jobs" -ge 2 ] || jobs=2
 ctest --output-on-failure -j"$jobs"
 
-# The tests of the file readers and codecs once more under AddressSanitizer and UBSan, in a
-# build of their own. Leaks are not checked: Qt keeps its allocations at exit, and
-# LeakSanitizer does not run under ptrace.
+# The tests of the file readers and codecs and of the pixel and vector drawings once more under
+# AddressSanitizer and UBSan, in a build of their own. Leaks are not checked: Qt keeps its
+# allocations at exit, and LeakSanitizer does not run under ptrace.
 cd ..
 cmake -S . -B build-san -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_SANITIZE=ON > /dev/null
 cmake --build build-san -j"$(nproc)" --target reader_tests

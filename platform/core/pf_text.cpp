@@ -173,32 +173,44 @@ static float ReadDecimalText(std::string_view s, bool full) {
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) { negative = s[i] == '-'; ++i; }
     size_t start = i;
     size_t digits = 0;
-    bool belowOne = true;                     // no digit before the point other than 0
-    while (i < s.size() && IsDigit(s[i])) { belowOne = belowOne && s[i] == '0'; ++i; ++digits; }
+    // Decimal place of the first non-zero digit, the exponent added below: an out-of-range
+    // number is too large when it is at least 1 (place >= 0), too small otherwise.
+    int64_t place = 0;
+    bool nonZero = false;
+    while (i < s.size() && IsDigit(s[i])) {
+        if (nonZero) ++place;
+        else nonZero = s[i] != '0';
+        ++i;
+        ++digits;
+    }
     if (i < s.size() && s[i] == '.') {
         size_t j = i + 1;
         size_t fraction = 0;
-        while (j < s.size() && IsDigit(s[j])) { ++j; ++fraction; }
+        while (j < s.size() && IsDigit(s[j])) {
+            ++fraction;
+            if (!nonZero && s[j] != '0') { nonZero = true; place = -int64_t(fraction); }
+            ++j;
+        }
         if (digits + fraction > 0) { i = j; digits += fraction; }
     }
     if (digits == 0) return 0.0f;
-    // Out of range means too small when the exponent is negative, or without an exponent
-    // when the number lies below 1 (many zeros after the point).
-    bool underflows = belowOne;
     if (full && i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
         size_t j = i + 1;
         bool minus = false;
         if (j < s.size() && (s[j] == '+' || s[j] == '-')) { minus = s[j] == '-'; ++j; }
         if (j < s.size() && IsDigit(s[j])) {
-            while (j < s.size() && IsDigit(s[j])) ++j;
+            // Stops growing past 10^12: far beyond the float range, and clear of overflow when added.
+            int64_t exponent = 0;
+            for (; j < s.size() && IsDigit(s[j]); ++j)
+                if (exponent < 1000000000000) exponent = exponent * 10 + (s[j] - '0');
             i = j;
-            underflows = minus;
+            place += minus ? -exponent : exponent;
         }
     }
     float value = 0.0f;
     auto result = std::from_chars(s.data() + start, s.data() + i, value, std::chars_format::general);
     if (result.ec == std::errc::result_out_of_range)
-        value = underflows ? 0.0f : std::numeric_limits<float>::infinity();
+        value = place < 0 ? 0.0f : std::numeric_limits<float>::infinity();
     else if (result.ec != std::errc())
         value = 0.0f;
     return negative ? -value : value;

@@ -110,6 +110,10 @@ public:
         setFocusPolicy((flags & CF_KEYBOARD) ? Qt::ClickFocus : Qt::NoFocus);
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
+    ~PfCanvas() override {
+        PixelCanvasGoing(number);
+        VectorCanvasGoing(number);
+    }
     int number = 0;
     QImage image;
     int changes = 0;   // counts every change of the picture (drawings, resizes)
@@ -117,12 +121,16 @@ public:
     void Resize(int w, int h) {
         if (w == image.width() && h == image.height()) return;
         ++changes;
+        PixelPictureReplacing(number);
+        VectorPictureReplacing(number);
         QImage n(qMax(w, 1), qMax(h, 1), QImage::Format_RGB32);
         n.fill(Qt::white);
         QPainter p(&n);
         p.drawImage(0, 0, image);
         p.end();
         image = n;
+        PixelPictureReplaced(number);
+        VectorPictureReplaced(number);
     }
 
 protected:

@@ -86,6 +86,16 @@ QFont ControlFontDefault();                      // font for new controls
 QImage* CanvasImage(int canvas);                 // the retained picture, null for no canvas
 void    CanvasChanged(int canvas);               // counts a change of the picture, schedules a repaint
 int     CanvasChanges(int canvas);               // changes of the picture so far, -1 for no canvas
+// A canvas tells the drawing modules when its picture is replaced (a resize) and when it goes.
+// A drawing running on it then puts what it drew so far into the old picture and goes on in
+// the new one, as if each call had drawn at once; on a canvas that goes it is dropped, and its
+// remaining calls draw nothing.
+void    PixelPictureReplacing(int canvas);       // before the picture is replaced
+void    PixelPictureReplaced(int canvas);        // after
+void    PixelCanvasGoing(int canvas);            // before the canvas and its picture are freed
+void    VectorPictureReplacing(int canvas);
+void    VectorPictureReplaced(int canvas);
+void    VectorCanvasGoing(int canvas);
 
 // [SECTION] Fonts
 QFont FontOf(int font);                          // the loaded font, or the application font

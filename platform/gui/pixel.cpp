@@ -6,6 +6,10 @@
 // the canvas's previous one, nothing else touched the picture since, and the list's result does
 // not depend on what it draws over, the picture already shows it: nothing is rasterised and no
 // repaint is scheduled.
+//
+// A resize of the canvas during a drawing rasterises what was recorded so far into the old
+// picture, which the new one takes over; the rest goes into the new one. A drawing whose canvas
+// goes is dropped with it.
 #include <algorithm>
 #include <cstdlib>
 #include <map>
@@ -66,6 +70,7 @@ struct PixelContext {
     size_t done = 0;             // operations of the list already rasterised
     bool covered = false;        // a solid box over the whole picture was recorded
     bool blends = false;         // a text with no such box before it (nor after it) mixes with the old picture
+    bool replaced = false;       // the picture was replaced (resized) during the drawing
 };
 PixelContext px;
 OpList pending;                  // the drawing in progress
@@ -163,7 +168,7 @@ void Keep(const PixelOp& op) { pending.ops.push_back(op); }
 
 bool Drawing(const char* what) {
     if (px.image) return true;
-    Fail(Text(what) + " outside BeginPixelDrawing/EndPixelDrawing");
+    if (!px.canvas) Fail(Text(what) + " outside BeginPixelDrawing/EndPixelDrawing");   // else its canvas went
     return false;
 }
 
@@ -191,6 +196,26 @@ const TextSize& SizeOf(const Text& text, const QFont& font) {
 }
 
 }  // namespace
+
+void PixelPictureReplacing(int canvas) {
+    if (canvas == 0 || canvas != px.canvas || !px.image) return;
+    RasterisePending();
+    px.replaced = true;
+}
+
+void PixelPictureReplaced(int canvas) {
+    if (canvas != 0 && canvas == px.canvas && px.image) TakeBits();
+}
+
+void PixelCanvasGoing(int canvas) {
+    if (canvas != 0 && canvas == px.canvas) {
+        pending.clear();
+        px.image = nullptr;
+        px.bits = nullptr;
+    }
+    drawn.erase(canvas);
+}
+
 }  // namespace pf::gui
 
 namespace pf {
@@ -212,14 +237,15 @@ bool BeginPixelDrawing(int target) {
 }
 
 void EndPixelDrawing() {
-    if (px.canvas) {
-        Journal(px.canvas, "EndPixelDrawing");
+    if (px.canvas) Journal(px.canvas, "EndPixelDrawing");
+    if (px.image) {
         Drawn& last = drawn[px.canvas];
         const bool shown = px.done == 0 && !px.blends && last.changes == CanvasChanges(px.canvas) && last.list == pending;
         if (!shown) {
             RasterisePending();
             CanvasChanged(px.canvas);
-            last.changes = CanvasChanges(px.canvas);
+            // Drawn across a resize, the list no longer tells what the picture shows.
+            last.changes = px.replaced ? -1 : CanvasChanges(px.canvas);
             std::swap(last.list, pending);
         }
     }

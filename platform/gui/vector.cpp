@@ -7,6 +7,10 @@
 // painted and the rest paints at once. When the whole drawing repeated the previous one and
 // began its painting over the whole picture in an opaque colour, the picture already shows it:
 // nothing is painted and no repaint is scheduled.
+//
+// A resize of the canvas during a drawing paints what was held back into the old picture, which
+// the new one takes over, and the painter goes on in the new one with its transform and hints.
+// A drawing whose canvas goes is dropped with it.
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -57,6 +61,9 @@ struct Recording {
     std::vector<QFont> fonts;
     std::vector<std::function<void(QPainter&)>> steps;
     bool settled = false;
+    bool replaced = false;                // the picture was replaced (resized) during the drawing
+    QTransform transform;                 // the painter's state while the picture is replaced
+    QPainter::RenderHints hints;
     void clear() {
         last = nullptr;
         repeating = false;
@@ -64,6 +71,7 @@ struct Recording {
         fonts.clear();
         steps.clear();
         settled = false;
+        replaced = false;
     }
 };
 Recording recording;
@@ -151,6 +159,35 @@ QFont SizedFont(const QFont& family, double size) {
 QFontMetricsF Metrics() { return QFontMetricsF(vc.font, vc.device); }
 
 }  // namespace
+
+void VectorPictureReplacing(int canvas) {
+    if (canvas == 0 || canvas != vc.target || !vc.image) return;
+    if (recording.repeating) StopRepeating();
+    recording.replaced = true;
+    recording.transform = canvasPainter.transform();
+    recording.hints = canvasPainter.renderHints();
+    canvasPainter.end();
+}
+
+void VectorPictureReplaced(int canvas) {
+    if (canvas == 0 || canvas != vc.target || !vc.image) return;
+    canvasPainter.begin(vc.image);
+    canvasPainter.setRenderHints(canvasPainter.renderHints(), false);
+    canvasPainter.setRenderHints(recording.hints);
+    canvasPainter.setTransform(recording.transform);
+}
+
+void VectorCanvasGoing(int canvas) {
+    if (canvas != 0 && canvas == vc.target && vc.image) {
+        if (canvasPainter.isActive()) canvasPainter.end();
+        recording.clear();
+        vc.image = nullptr;
+        vc.device = nullptr;
+        vc.width = vc.height = 0;
+    }
+    painted.erase(canvas);
+}
+
 }  // namespace pf::gui
 
 namespace pf {
@@ -208,12 +245,13 @@ void EndVectorDrawing() {
             if (recording.repeating) StopRepeating();
             canvasPainter.end();
             CanvasChanged(vc.target);
-            last.changes = CanvasChanges(vc.target);
+            // Painted across a resize, the calls no longer tell what the picture shows.
+            last.changes = recording.replaced ? -1 : CanvasChanges(vc.target);
             std::swap(last.calls, recording.calls);
             std::swap(last.fonts, recording.fonts);
         }
         recording.clear();
-    } else {
+    } else if (vc.painter) {   // else its canvas went
         vc.painter->restore();
     }
     vc = VectorContext();

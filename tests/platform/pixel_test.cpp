@@ -238,3 +238,75 @@ TEST(PixelRepeat, TextOverTheOldPictureIsDrawnEachTime) {
         EXPECT_TRUE(TestCanvasImage(twice) == TestCanvasImage(reference)) << "opaque " << opaque;
     }
 }
+
+// A drawing left open while its canvas goes or changes size: the platform's picture buffers are
+// replaced under it.
+TEST(PixelOpen, ADrawingOnACanvasThatGoesIsDroppedWithIt) {
+    for (bool callsAfter : {false, true}) {
+        SCOPED_TRACE(callsAfter ? "calls after the canvas went" : "left open");
+        const int win = NewWindow(0, 0, 200, 200, "gone", WF_HIDDEN);
+        BeginControls(win);
+        const int gone = NewCanvas(0, 0, 40, 40, 0);
+        EndControls();
+        ASSERT_TRUE(BeginPixelDrawing(CanvasTarget(gone)));
+        FillRect(0, 0, 40, 40, kRed);
+        DrawTextAt(2, 2, "W8", kBlack, kWhite);
+        DestroyWindow(win);
+        if (callsAfter) {   // the rest of the drawing draws nothing
+            FillRect(0, 0, 10, 10, kBlack);
+            DrawTextAt(2, 2, "W8", kBlack, kWhite);
+            EXPECT_EQ(ReadPixel(1, 1), 0u);
+            EXPECT_EQ(TargetWidth(), 0);
+            EndPixelDrawing();
+        }
+        const int cv = Canvas();
+        ASSERT_TRUE(BeginPixelDrawing(CanvasTarget(cv)));   // finishes a drawing left open
+        FillRect(0, 0, 4, 4, kRed);
+        EndPixelDrawing();
+        EXPECT_EQ(CountNonWhite(cv), 16);
+        EXPECT_EQ(CanvasTarget(gone), 0);
+    }
+}
+
+// What was drawn before the resize is in the old picture, which the new one takes over; what is
+// drawn after lands in the new picture, as when each call drew at once.
+TEST(PixelOpen, AResizeDuringADrawingKeepsBothPartsOfIt) {
+    const auto before = [] {
+        FillRect(0, 0, 100, 100, kRed);   // clipped to the old picture
+        DrawLine(0, 9, 40, 9, kBlack);
+        DrawTextAt(1, 1, "W8", kBlack, kWhite);
+    };
+    const auto after = [] {
+        FillRect(25, 15, 3, 3, kBlack);
+        DrawCircle(10, 15, 3, kRed);
+        DrawTextAt(12, 8, "8", kBlack, kWhite);
+    };
+    const int cv = Canvas(20, 10), reference = Canvas(20, 10);
+    ASSERT_TRUE(BeginPixelDrawing(CanvasTarget(cv)));
+    before();
+    SetControlGeometry(cv, KEEP, KEEP, 30, 20);
+    EXPECT_EQ(TargetWidth(), 30);
+    after();
+    EXPECT_EQ(ReadPixel(26, 16), kBlack);
+    EndPixelDrawing();
+
+    ASSERT_TRUE(BeginPixelDrawing(CanvasTarget(reference)));
+    before();
+    EndPixelDrawing();
+    SetControlGeometry(reference, KEEP, KEEP, 30, 20);
+    ASSERT_TRUE(BeginPixelDrawing(CanvasTarget(reference)));
+    after();
+    EndPixelDrawing();
+    EXPECT_EQ(Rows(cv, 0, 0, 30, 20), Rows(reference, 0, 0, 30, 20));
+    EXPECT_TRUE(TestCanvasImage(cv) == TestCanvasImage(reference));
+
+    // The same drawing again, now on the new picture as a whole, is no repeat of that one.
+    const int fresh = Canvas(30, 20);
+    for (int target : {cv, fresh}) {
+        ASSERT_TRUE(BeginPixelDrawing(CanvasTarget(target)));
+        before();
+        after();
+        EndPixelDrawing();
+    }
+    EXPECT_EQ(Rows(cv, 0, 0, 30, 20), Rows(fresh, 0, 0, 30, 20));
+}

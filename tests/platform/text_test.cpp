@@ -105,23 +105,37 @@ static void CheckWholeReader() {
     for (const Case& c : cases) EXPECT_EQ(ReadWhole(c.text), c.expected) << '"' << c.text << '"';
 }
 
+// The value and its sign (-0 is no 0).
+static void ExpectFloat(float value, float expected, const std::string& text) {
+    EXPECT_EQ(value, expected) << '"' << text << '"';
+    EXPECT_EQ(std::signbit(value), std::signbit(expected)) << '"' << text << '"';
+}
+
 static void CheckDecimalReader() {
     const float inf = std::numeric_limits<float>::infinity();
-    struct Case { const char* text; float expected; } cases[] = {
+    const float max = std::numeric_limits<float>::max(), normal = std::numeric_limits<float>::min();
+    const float denormal = std::numeric_limits<float>::denorm_min();
+    const std::string zeros(60, '0');
+    struct Case { std::string text; float expected; } cases[] = {
         {"0,8", 0.0f},     {"0.8", 0.8f},     {"2.5e1", 25.0f},  {"-Infinity", -inf}, {"+infinity", inf},
         {"Infinity", 0.0f}, {" 1.5", 1.5f},   {".5", 0.5f},      {"5.", 5.0f},        {"1e", 1.0f},
         {"1e+", 1.0f},     {"-0.25x", -0.25f}, {"abc", 0.0f},    {"", 0.0f},          {"- 1", 0.0f},
         {"1e999", inf},    {"-1e999", -inf},   {"1e-999", 0.0f}, {"12.5.3", 12.5f},   {"+3", 3.0f},
+        // Out of range by the number's magnitude, its digits and exponent together; the sign is kept.
+        {"0." + zeros + "1", 0.0f},   {"-0." + zeros + "1", -0.0f},  {"1" + zeros, inf},
+        {"0." + zeros + "1e5", 0.0f}, {"1" + zeros + "e-5", inf},    {"-1" + zeros + "e-5", -inf},
+        {"0." + zeros + "1e65", 10000.0f}, {"1" + zeros + "e-56", 10000.0f},
+        {"1e99999999999999999999", inf},   {"-1e-99999999999999999999", -0.0f}, {"0e99999999999999999999", 0.0f},
+        // The ends of the range: the largest float, the smallest normal and denormal, and just past them.
+        {"3.4028234664e38", max},    {"3.4028235677e38", max},   {"3.4028235678e38", inf},
+        {"-3.4028235678e38", -inf},  {"1.17549435e-38", normal}, {"1.1754942e-38", std::nextafter(normal, 0.0f)},
+        {"1.4e-45", denormal},       {"-1.4e-45", -denormal},    {"7.0065e-46", denormal},
+        {"7.0064e-46", 0.0f},        {"-7.0064e-46", -0.0f},
     };
-    for (const Case& c : cases) EXPECT_EQ(ReadDecimal(c.text), c.expected) << '"' << c.text << '"';
+    for (const Case& c : cases) ExpectFloat(ReadDecimal(c.text), c.expected, c.text);
     EXPECT_TRUE(std::isnan(ReadDecimal("NaN")));
     EXPECT_TRUE(std::isnan(ReadDecimal("nan")));
     EXPECT_EQ(ReadDecimal(" NaN"), 0.0f);   // the special words count only as the whole text
-    // Out of range without an exponent: below 1 is too small, not too large.
-    const std::string tiny = "0." + std::string(60, '0') + "1";
-    EXPECT_EQ(ReadDecimal(tiny), 0.0f);
-    EXPECT_EQ(ReadDecimal("-" + tiny), 0.0f);
-    EXPECT_EQ(ReadDecimal("1" + std::string(60, '0')), inf);
 }
 
 // The plain readers take what the full ones take, less bases, exponents and special words.
@@ -133,13 +147,20 @@ static void CheckPlainReaders() {
         {"99999999999999999999", max},
     };
     for (const Whole& c : wholes) EXPECT_EQ(ReadPlainWhole(c.text), c.expected) << '"' << c.text << '"';
-    struct Decimal { const char* text; float expected; } decimals[] = {
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::string zeros(60, '0');
+    struct Decimal { std::string text; float expected; } decimals[] = {
         {"0.8", 0.8f},   {" 1.5", 1.5f}, {".5", 0.5f},        {"5.", 5.0f},     {"-0.25x", -0.25f},
         {"1e3", 1.0f},   {"2.5e1", 2.5f}, {"1e-1", 1.0f},     {"$20", 0.0f},    {"%101", 0.0f},
         {"NaN", 0.0f},   {"+Infinity", 0.0f}, {"-Infinity", 0.0f}, {"0,8", 0.0f}, {"", 0.0f},
         {".", 0.0f},     {"+3", 3.0f},   {"12.5.3", 12.5f},
+        // Out of range by the digits alone, the exponent left unread.
+        {"0." + zeros + "1e65", 0.0f}, {"-0." + zeros + "1", -0.0f}, {"1" + zeros + "e-65", inf},
+        {"-1" + zeros, -inf},
+        {"340282356779733661637539395458142568447", std::numeric_limits<float>::max()},
+        {"340282356779733661637539395458142568449.0", inf},
     };
-    for (const Decimal& c : decimals) EXPECT_EQ(ReadPlainDecimal(c.text), c.expected) << '"' << c.text << '"';
+    for (const Decimal& c : decimals) ExpectFloat(ReadPlainDecimal(c.text), c.expected, c.text);
 }
 
 TEST(TextNumbers, FormatFixedIsCorrectlyRoundedWithPoint) { ForEachLocale(CheckFormatting); }

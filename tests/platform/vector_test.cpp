@@ -262,3 +262,89 @@ TEST(VectorRepeat, DrawingsOverTheOldPictureOrWithOtherFontsArePaintedAgain) {
     Draw(fresh, smallThenText);
     EXPECT_TRUE(TestCanvasImage(cv) == TestCanvasImage(fresh));
 }
+
+// A drawing left open while its canvas goes or changes size: the picture and its painter are
+// replaced under it. Its first part either paints at once or, repeating the last drawing, is
+// held back.
+namespace {
+void GreyWithCross() {
+    VecColour(Rgb(232, 232, 232));
+    VecFillAll();
+    VecColour(Rgb(255, 0, 0));
+    VecMoveTo(5, 5);
+    VecLineTo(35, 35);
+    VecStroke(5, PF_ROUND_END);
+}
+}  // namespace
+
+TEST(VectorOpen, ADrawingOnACanvasThatGoesIsDroppedWithIt) {
+    for (bool repeat : {false, true}) {
+        for (bool callsAfter : {false, true}) {
+            SCOPED_TRACE(std::string(repeat ? "repeating" : "new") + (callsAfter ? ", calls after" : ", left open"));
+            const int win = NewWindow(0, 0, 200, 200, "gone", WF_HIDDEN);
+            BeginControls(win);
+            const int gone = NewCanvas(0, 0, 40, 40, 0);
+            EndControls();
+            if (repeat) Draw(gone, GreyWithCross);
+            ASSERT_TRUE(BeginVectorDrawing(CanvasTarget(gone), UNIT_PIXEL));
+            GreyWithCross();
+            DestroyWindow(win);
+            if (callsAfter) {   // the rest of the drawing draws nothing
+                VecFillAll();
+                VecMoveTo(2, 2);
+                VecText("W8");
+                VecTextBox(0, 0, 30, 30, "W8", AL_LEFT);
+                VecTranslate(1, 1);
+                VecStroke(3, 0);
+                EndVectorDrawing();
+            }
+            const int cv = Canvas(40, 40), fresh = Canvas(40, 40);
+            Draw(cv, GreyWithCross);   // finishes a drawing left open
+            Draw(fresh, GreyWithCross);
+            EXPECT_TRUE(TestCanvasImage(cv) == TestCanvasImage(fresh));
+        }
+    }
+}
+
+// What was painted before the resize is in the old picture, which the new one takes over; what
+// is painted after lands in the new picture with the transform and antialiasing in force, as
+// when each call painted at once.
+TEST(VectorOpen, AResizeDuringADrawingKeepsBothPartsOfIt) {
+    const auto after = [] {
+        VecColour(Rgb(0, 0, 255));
+        VecMoveTo(30, 50);
+        VecLineTo(55, 20);
+        VecStroke(3, 0);
+    };
+    for (bool repeat : {false, true}) {
+        SCOPED_TRACE(repeat ? "the first part repeats the last drawing" : "a new drawing");
+        const int cv = Canvas(40, 40), reference = Canvas(40, 40);
+        const auto before = [] {
+            GreyWithCross();
+            VecTranslate(3, 0);
+        };
+        if (repeat) Draw(cv, before);
+        ASSERT_TRUE(BeginVectorDrawing(CanvasTarget(cv), UNIT_PIXEL));
+        before();
+        SetControlGeometry(cv, KEEP, KEEP, 60, 60);
+        after();
+        EndVectorDrawing();
+
+        Draw(reference, before);
+        SetControlGeometry(reference, KEEP, KEEP, 60, 60);
+        Draw(reference, [&] {
+            VecTranslate(3, 0);
+            after();
+        });
+        EXPECT_TRUE(TestCanvasImage(cv) == TestCanvasImage(reference));
+        EXPECT_EQ(QColor(TestCanvasImage(cv).pixel(50, 50)), QColor(255, 255, 255));   // the new part
+
+        // The same drawing again, now on the new picture as a whole, is no repeat of that one.
+        const int fresh = Canvas(60, 60);
+        for (int target : {cv, fresh}) Draw(target, [&] {
+            before();
+            after();
+        });
+        EXPECT_TRUE(TestCanvasImage(cv) == TestCanvasImage(fresh));
+    }
+}
