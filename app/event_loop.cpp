@@ -282,6 +282,7 @@ void ShowMainWindow() {
     FitScrollAreaToWindow(main, forms::mainScrollArea);
     pf::ShowWindow(main);
     pf::ActivateWindow(main);
+    pf::FocusControl(forms::mapCanvas);      // the editor's keys reach the map, not the description
     DropEventsUntilFirstTick(main, COM_TIMER_ID, kFirstTickMs);
 }
 

@@ -139,6 +139,8 @@ void ChangeTableValue(bool raise) {
 
 void SelectEditTable() {
     for (const EditKey& k : kEditKeys) pf::BindTextKey(forms::mainWindow, k.keyCombo, k.item);
+    // An entry field keeps the edit keys as text: the keys that follow are meant for the table.
+    if (pf::ControlKindOf(pf::FocusedControl(forms::mainWindow)) == pf::CK_ENTRY) pf::FocusControl(forms::mapCanvas);
     switch (app::currentMenuItem) {
         case app::MENU_EDIT_MAP:
             app::ShowMessage("Einspritzung zu Drehzahl und Drosselklappe bearbeiten");

@@ -72,9 +72,10 @@ int CursorValue(int y, const char* name, const char* unit, int unitWidth) {
 }  // namespace
 
 void OpenPowerComparisonWindow(int x, int y, int width, int height) {
+    // A click on a button or option validates the field being typed in before the click acts.
     powerComparisonWindow = pf::NewWindow(x, y, width, height, "Leistungsmessung",
                                           pf::WF_CLOSE | pf::WF_MINIMISE | pf::WF_RESIZE | pf::WF_HIDDEN |
-                                              pf::WF_CENTRED);
+                                              pf::WF_CENTRED | pf::WF_CLICK_FOCUS);
     pf::SetWindowName(powerComparisonWindow, "powerComparisonWindow");
     pf::BeginControls(powerComparisonWindow);
     powerComparisonScrollArea = Named(pf::NewScrollArea(0, 0, width, height, 905, 760, 1, pf::AF_NO_BORDER),

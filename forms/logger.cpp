@@ -16,9 +16,10 @@ int cursorRecordText = 0, cursorTimeMsText = 0, logZoomSpin = 0, logChartCanvas 
 int logCursorScrollBar = 0, cursorClockText = 0, loggerLampCanvas = 0, logProgressBar = 0;
 
 void OpenLoggerWindow(int x, int y, int width, int height) {
+    // A click on a button takes the comment being typed before the button acts.
     loggerWindow = pf::NewWindow(x, y, width, height, "ORVtuning - Loggen",
                                  pf::WF_CLOSE | pf::WF_MINIMISE | pf::WF_MAXIMISE | pf::WF_RESIZE | pf::WF_HIDDEN |
-                                     pf::WF_CENTRED);
+                                     pf::WF_CENTRED | pf::WF_CLICK_FOCUS);
     pf::SetWindowName(loggerWindow, "loggerWindow");
     pf::BeginControls(loggerWindow);
     loggerScrollArea = Named(pf::NewScrollArea(0, 0, width, height, width, height, 1, pf::AF_NO_BORDER),

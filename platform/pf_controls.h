@@ -36,7 +36,8 @@ int NewScrollArea(int x, int y, int w, int h, int innerWidth, int innerHeight, i
 int NewCanvas(int x, int y, int w, int h, int flags);               // picture starts white
 
 // [SECTION] Texts, states, ranges
-void SetControlText(int control, const Text& text);   // CR, LF, CR LF all break lines in labels
+void SetControlText(int control, const Text& text);   // CR, LF, CR LF all break lines in labels;
+                                                      // an entry shows it from its start (cursor there)
 Text ControlText(int control);       // label: exactly as last set; entry: current text; dropdown: selected item text or "";
                                      // button/check/option/frame: caption; spin: its text
 void SetControlState(int control, int value);   // check/option 0/1; progress value; dropdown index (-1 none); scroll-bar position
@@ -51,6 +52,12 @@ void SetInnerSize(int scrollArea, int width, int height);
 int  InnerWidth(int scrollArea);
 int  InnerHeight(int scrollArea);
 void SetMaxLength(int entry, int characters);
+
+// [SECTION] Keyboard focus
+// The control of a window that has the keyboard focus, or gets it when the window becomes
+// active; 0 for none. Moving it is silent: the field it leaves reports no loss of focus.
+void FocusControl(int control);
+int  FocusedControl(int window);
 
 // [SECTION] Look, place, names
 void SetTextColour(int control, Colour colour);

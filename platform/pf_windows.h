@@ -9,7 +9,11 @@ namespace pf {
 
 enum WindowFlag {
     WF_CLOSE = 1, WF_MINIMISE = 2, WF_MAXIMISE = 4, WF_RESIZE = 8, WF_TITLE_ONLY = 16,
-    WF_HIDDEN = 32, WF_CENTRED = 64
+    WF_HIDDEN = 32, WF_CENTRED = 64,
+    // A click on a push button, check box or option of the window takes the keyboard focus, so
+    // the entry field it leaves reports its loss of focus before the click. Without it those
+    // controls take the focus by Tab only and a click leaves it where it is.
+    WF_CLICK_FOCUS = 128
 };
 enum WindowState { WS_NORMAL = 0, WS_MAXIMISED = 1, WS_MINIMISED = 2 };
 

@@ -3,7 +3,7 @@
 // canvases with a retained picture, and fonts.
 //
 // Index: [SECTION] Widgets  [SECTION] Containers  [SECTION] Creation  [SECTION] Texts and states
-//        [SECTION] Look and place  [SECTION] Drop-down lists  [SECTION] Fonts
+//        [SECTION] Keyboard focus  [SECTION] Look and place  [SECTION] Drop-down lists  [SECTION] Fonts
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
@@ -249,6 +249,20 @@ QWidget* Parent() {   // the current container; a control without one is not cre
     return currentContainer;
 }
 
+// Push buttons, check boxes and options take the focus by Tab; by a click only in a
+// WF_CLICK_FOCUS window, so elsewhere a click leaves the focus on the field being edited.
+Qt::FocusPolicy ButtonFocus() {
+    const WindowEntry* w = WindowAt(currentWindow);
+    return w && (w->flags & WF_CLICK_FOCUS) ? Qt::StrongFocus : Qt::TabFocus;
+}
+
+// A text the program writes shows from its start. Qt's setText leaves the cursor at the end,
+// which shows only the end of a long text (of a blank-padded one: nothing).
+void WriteEntryText(QLineEdit* e, const Text& text) {
+    e->setText(Q(text));
+    e->setCursorPosition(0);
+}
+
 }  // namespace
 
 ControlEntry* ControlAt(int control) {
@@ -320,7 +334,7 @@ int NewText(int x, int y, int w, int h, const Text& text, int flags) {
 int NewEntry(int x, int y, int w, int h, const Text& text, int flags) {
     if (!Parent()) return 0;
     auto* e = new PfEntry(Parent());
-    e->setText(Q(text));
+    WriteEntryText(e, text);
     if (flags & EF_READ_ONLY) e->setReadOnly(true);
     if (flags & (EF_DIGITS_ONLY | EF_SIGNED_DIGITS)) {
         auto* v = new DigitsValidator(e);
@@ -339,7 +353,7 @@ int NewButton(int x, int y, int w, int h, const Text& caption) {
     auto* b = new QPushButton(Caption(caption), Parent());
     b->setAutoDefault(false);
     b->setDefault(false);
-    b->setFocusPolicy(Qt::TabFocus);   // a click does not take the focus from a field
+    b->setFocusPolicy(ButtonFocus());
     const int n = Register(b, CK_BUTTON, x, y, w, h, 0);
     controls[size_t(n)].text = caption;
     QObject::connect(b, &QPushButton::clicked, [n]() { PostControl(n, SUB_LEFT_CLICK); });
@@ -350,7 +364,7 @@ int NewCheckBox(int x, int y, int w, int h, const Text& caption) {
     if (!Parent()) return 0;
     auto* b = new QCheckBox(Caption(caption), Parent());
     b->setTristate(false);
-    b->setFocusPolicy(Qt::TabFocus);
+    b->setFocusPolicy(ButtonFocus());
     const int n = Register(b, CK_CHECKBOX, x, y, w, h, 0);
     controls[size_t(n)].text = caption;
     QObject::connect(b, &QCheckBox::clicked, [n]() { PostControl(n, SUB_LEFT_CLICK); });   // state already changed
@@ -375,7 +389,7 @@ int NewOption(int x, int y, int w, int h, const Text& caption) {
     if (!Parent()) return 0;
     auto* b = new PfOption(Parent());
     b->setText(Caption(caption));
-    b->setFocusPolicy(Qt::TabFocus);
+    b->setFocusPolicy(ButtonFocus());
     const int n = Register(b, CK_OPTION, x, y, w, h, 0);
     controls[size_t(n)].text = caption;
     QObject::connect(b, &QRadioButton::clicked, [n]() {
@@ -487,7 +501,7 @@ void SetControlText(int control, const Text& text) {
         case CK_TEXT: static_cast<QLabel*>(w)->setText(LineBreaks(text)); break;
         case CK_ENTRY: {
             auto* e = static_cast<QLineEdit*>(w);
-            e->setText(Q(text));
+            WriteEntryText(e, text);
             if (auto* v = dynamic_cast<DigitsValidator*>(const_cast<QValidator*>(e->validator()))) v->last = e->text();
             break;
         }
@@ -611,6 +625,26 @@ void SetMaxLength(int entry, int characters) {
         const QSignalBlocker block(c->widget);
         static_cast<QLineEdit*>(c->widget.data())->setMaxLength(characters);
     }
+}
+
+// [SECTION] Keyboard focus
+
+void FocusControl(int control) {
+    ControlEntry* c = ControlAt(control);
+    if (!c) return;
+    ProgramWrite guard;
+    c->widget->setFocus(Qt::OtherFocusReason);
+}
+
+int FocusedControl(int window) {
+    WindowEntry* w = WindowAt(window);
+    if (!w) return 0;
+    // A spin box's focus lies on its inner line edit: the control is the nearest numbered parent.
+    for (QWidget* f = w->widget->focusWidget(); f && f != w->widget; f = f->parentWidget()) {
+        const QVariant v = f->property(kControlProperty);
+        if (v.isValid()) return v.toInt();
+    }
+    return 0;
 }
 
 // [SECTION] Look and place

@@ -17,7 +17,8 @@ using pftest::DrainCode;
 
 namespace {
 struct Form {
-    int win = ActiveWindow(500, 400);
+    explicit Form(int windowFlags = 0) : win(ActiveWindow(500, 400, windowFlags)) {}
+    int win;
     int Add(int kind, int x = 10, int y = 10) {   // controls straight into the window
         BeginControls(win);
         int c = 0;
@@ -43,7 +44,7 @@ TEST(Entry, DigitsOnlyRefusesAnEditWithOtherCharactersAsAWhole) {
     EndControls();
     struct Case {
         const char* start;   // written by the program
-        const char* typed;   // typed key by key
+        const char* typed;   // typed key by key after the text (End first)
         const char* pasted;  // inserted as one edit
         const char* result;
     } cases[] = {
@@ -57,6 +58,8 @@ TEST(Entry, DigitsOnlyRefusesAnEditWithOtherCharactersAsAWhole) {
     };
     for (const Case& c : cases) {
         SetControlText(e, c.start);
+        TestFocus(e);
+        QTest::keyClick(TestWidgetOfControl(e), Qt::Key_End);
         if (*c.typed) TestType(e, c.typed);
         if (*c.pasted) TestPaste(e, c.pasted);
         EXPECT_EQ(ControlText(e), c.result) << c.start << " + " << c.typed << c.pasted;
@@ -112,7 +115,7 @@ TEST(Entry, NoFocusLostOnButtonClickWindowSwitchOrProgramWrite) {
     int check = f.Add(CK_CHECKBOX, 10, 70);
     TestFocus(a);
     Drain();
-    TestClick(button);   // buttons and check boxes take no focus when clicked
+    TestClick(button);   // in a window without WF_CLICK_FOCUS a click takes no focus
     TestClick(check);
     auto ev = Drain();
     ASSERT_EQ(ev.size(), 2u);
@@ -129,6 +132,86 @@ TEST(Entry, NoFocusLostOnButtonClickWindowSwitchOrProgramWrite) {
     ActivateWindow(f.win);        // and back: still no record
     WaitEvent(10);
     EXPECT_TRUE(DrainCode(EV_CONTROL).empty());
+}
+
+// A window that asks for it gives the focus to a clicked button, check box or option; the
+// field it leaves reports its loss before the click.
+TEST(Entry, InAClickFocusWindowTheFieldsLossComesBeforeTheClick) {
+    Form f(WF_CLICK_FOCUS);
+    int a = f.Add(CK_ENTRY, 10, 10);
+    int y = 10;
+    for (int kind : {CK_BUTTON, CK_CHECKBOX, CK_OPTION}) {
+        SCOPED_TRACE(kind);
+        int clicked = f.Add(kind, 10, y += 30);
+        TestFocus(a);
+        Drain();
+        TestClick(clicked);
+        auto ev = Drain();
+        ASSERT_EQ(ev.size(), 2u);
+        EXPECT_EQ(ev[0].control, a);
+        EXPECT_EQ(ev[0].subtype, SUB_LOST_FOCUS);
+        EXPECT_EQ(ev[1].control, clicked);
+        EXPECT_EQ(ev[1].subtype, SUB_LEFT_CLICK);
+        EXPECT_EQ(FocusedControl(f.win), clicked);
+    }
+}
+
+// The program moves the focus silently, also in a window that is not active yet: there the
+// control gets it when the window becomes active.
+TEST(Entry, FocusControlMovesTheFocusSilently) {
+    Form f;
+    int a = f.Add(CK_ENTRY, 10, 10);
+    BeginControls(f.win);
+    int canvas = NewCanvas(10, 40, 100, 50, CF_KEYBOARD);
+    EndControls();
+    TestFocus(a);
+    Drain();
+    EXPECT_EQ(FocusedControl(f.win), a);
+    FocusControl(canvas);
+    EXPECT_EQ(QApplication::focusWidget(), TestWidgetOfControl(canvas));
+    EXPECT_EQ(FocusedControl(f.win), canvas);
+    EXPECT_TRUE(Drain().empty()) << "the field reports no loss";
+
+    int hidden = NewWindow(0, 0, 300, 200, "hidden", WF_HIDDEN);
+    BeginControls(hidden);
+    NewEntry(10, 10, 120, 22, "", 0);   // first in the Tab order
+    int later = NewCanvas(10, 40, 100, 50, CF_KEYBOARD);
+    EndControls();
+    FocusControl(later);
+    EXPECT_EQ(FocusedControl(hidden), later);
+    ActivateWindow(hidden);
+    Drain();
+    EXPECT_EQ(QApplication::focusWidget(), TestWidgetOfControl(later));
+}
+
+// A text the program writes shows from its start, also in the field being typed in (a
+// blank-padded text shows its words, not its blanks); the user's typing shows where it goes.
+TEST(Entry, ProgramTextShowsFromItsStart) {
+    Form f;
+    int e = f.Add(CK_ENTRY);   // 120 pixels: neither text fits
+    auto* edit = static_cast<QLineEdit*>(TestWidgetOfControl(e));
+    const std::string padded = "Motor A" + std::string(93, ' ');
+    struct Case {
+        const char* name;
+        bool typedFirst;     // the user types 40 characters into the field
+        bool written;        // then the program writes the padded text
+        bool startShown;
+    } cases[] = {
+        {"written", false, true, true},
+        {"written into the field being typed in", true, true, true},
+        {"typed", true, false, false},
+    };
+    for (const Case& c : cases) {
+        SetControlText(e, "");
+        if (c.typedFirst) TestType(e, std::string(40, 'x'));
+        else edit->clearFocus();
+        if (c.written) SetControlText(e, padded);
+        edit->repaint();   // the shown part follows the cursor when the field is painted
+        EXPECT_EQ(edit->cursorPositionAt(QPoint(1, edit->height() / 2)) == 0, c.startShown) << c.name;
+        if (c.written) {
+            EXPECT_EQ(ControlText(e), padded) << c.name << ": the blanks stay";
+        }
+    }
 }
 
 // Typing, mouse moves, hovering and repaints are no events of the program: each record

@@ -51,8 +51,8 @@ inline std::vector<Ev> DrainCode(int code) {
 }
 
 // A shown, active window of the given content size; controls go straight into it.
-inline int ActiveWindow(int w = 400, int h = 300) {
-    int win = pf::NewWindow(0, 0, w, h, "test", pf::WF_CLOSE | pf::WF_RESIZE | pf::WF_HIDDEN);
+inline int ActiveWindow(int w = 400, int h = 300, int moreFlags = 0) {
+    int win = pf::NewWindow(0, 0, w, h, "test", pf::WF_CLOSE | pf::WF_RESIZE | pf::WF_HIDDEN | moreFlags);
     pf::ActivateWindow(win);
     Drain();
     return win;

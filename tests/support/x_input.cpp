@@ -150,6 +150,26 @@ void PressKey(const std::string& keysyms, int afterMs) {
     Spawn(args);
 }
 
+void TypeText(const std::string& text, int afterMs) {
+    std::string keysyms;
+    for (const char c : text) {
+        std::string key;
+        if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) key = std::string(1, c);
+        else if (c >= 'A' && c <= 'Z') key = "shift+" + std::string(1, char(c - 'A' + 'a'));
+        else if (c == ' ') key = "space";
+        else if (c == '.') key = "period";
+        else if (c == ',') key = "comma";
+        else if (c == '-') key = "minus";
+        if (key.empty()) {
+            lastError = std::string("TypeText: no key for '") + c + "'";
+            sendFailed = true;
+            return;
+        }
+        keysyms += (keysyms.empty() ? "" : " ") + key;
+    }
+    PressKey(keysyms, afterMs);
+}
+
 bool WaitSent(int timeoutMs) {
     const int64_t end = pf::TickMs() + timeoutMs;
     bool ok = !sendFailed;

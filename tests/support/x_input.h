@@ -24,6 +24,8 @@ void ClickControl(int control, int afterMs = 0, int x = -1, int y = -1);
 // Keys by their X keysym names, blank-separated and 5 ms apart ("Escape", "Return",
 // "KP_Add KP_Add"), to the window that has the X input focus.
 void PressKey(const std::string& keysyms, int afterMs = 0);
+// Types ASCII letters, digits, blanks and ".,-" as keys, as PressKey does.
+void TypeText(const std::string& text, int afterMs = 0);
 bool WaitSent(int timeoutMs = 15000);            // false when a send failed or did not end in time
 
 // Shows and activates the window and waits until it has the X input focus and Qt reports it
