@@ -33,11 +33,6 @@ protected:
         TestWindowFixture::TearDown();
     }
 
-    // Loop passes for ms milliseconds, as the program runs after a handler.
-    static void RunLoopFor(int ms) {
-        const int64_t end = pf::TickMs() + ms;
-        while (pf::TickMs() < end) app::RunEventLoopPass();
-    }
     static long Count(const Lines& lines, const std::string& line) { return std::count(lines.begin(), lines.end(), line); }
     static long Index(const Lines& lines, const std::string& line) {
         return std::find(lines.begin(), lines.end(), line) - lines.begin();

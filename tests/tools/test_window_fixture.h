@@ -58,6 +58,11 @@ protected:
     }
     void Click(int control) { Post(pf::EV_CONTROL, control, pf::SUB_LEFT_CLICK); }
     void Return() { Post(pf::EV_MENU, 0, pf::SUB_NONE, 1); }
+    // Loop passes for ms milliseconds, as the program runs between the user's actions.
+    static void RunLoopFor(int ms) {
+        const int64_t end = pf::TickMs() + ms;
+        while (pf::TickMs() < end) app::RunEventLoopPass();
+    }
 
     // The trace of an action: writes, drains, sleeps and boxes, and the texts of the named
     // controls only (validation and refresh write many others).
