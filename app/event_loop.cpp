@@ -68,8 +68,11 @@ const pf::Colour kAmber = pf::Rgb(255, 204, 0);
 const pf::Colour kGreen = pf::Rgb(0, 255, 0);
 const pf::Colour kRed = pf::Rgb(255, 0, 0);
 
+// The COM period runs from the first wait after a COM tick to the next COM tick; no other
+// event restarts it, so a steady stream of keys, clicks or logger ticks cannot hold off the
+// live poll. It starts at the loop's first wait.
 int64_t comPeriodStartMs = 0;                // when the running COM period began
-bool lastWasLoggerTick = false;              // the previous event was a tick of timer 10
+bool comPeriodRunning = false;               // false before the first wait and after a COM tick
 
 void FillCanvas(int canvas, pf::Colour colour) {
     if (!pf::BeginPixelDrawing(pf::CanvasTarget(canvas))) return;
@@ -119,7 +122,7 @@ void InitGlobals() {
     currentEventWindow = 0;
     currentTimerId = 0;
     comPeriodStartMs = 0;
-    lastWasLoggerTick = false;
+    comPeriodRunning = false;
     isSettingsWindowOpen = isTestWindowOpen = isExpertWindowOpen = isSystemWindowOpen = 0;
     isLearnWindowOpen = isBigDisplayOpen = isPowerComparisonWindowOpen = isLoggerWindowOpen = 0;
 
@@ -312,18 +315,27 @@ void RunEventLoopPass() {
 int EffectiveComPeriodMs() { return std::max<int32_t>(1, comTimerMs); }
 
 void WaitNextEvent() {
-    // A logger tick leaves the COM period running, so that a logger period at or below the
-    // COM period cannot starve the live poll; every other event starts the period afresh.
-    int periodMs = EffectiveComPeriodMs();
-    if (lastWasLoggerTick)
-        periodMs = int(std::clamp<int64_t>(comPeriodStartMs + periodMs - pf::TickMs(), 1, periodMs));
+    const int64_t now = pf::TickMs();
+    if (!comPeriodRunning) {
+        comPeriodStartMs = now;
+        comPeriodRunning = true;
+    }
+    // Timer 1 is armed only for the wait, so no COM tick comes while an event is handled. A
+    // tick that fell due meanwhile is queued now, once, behind the records already waiting,
+    // and keeps its place until it is read; the next period starts after it, so ticks missed
+    // in a long handler are not made up.
+    const int64_t leftMs = comPeriodStartMs + EffectiveComPeriodMs() - now;
+    const bool overdue = leftMs <= 0;
+    if (overdue)
+        pf::PostTimerTick(forms::mainWindow, COM_TIMER_ID);
     else
-        comPeriodStartMs = pf::TickMs();
-    pf::ArmWindowTimer(forms::mainWindow, COM_TIMER_ID, periodMs);
+        pf::ArmWindowTimer(forms::mainWindow, COM_TIMER_ID, int(leftMs));
     currentEvent = pf::WaitEvent(-1);
-    lastWasLoggerTick = currentEvent == pf::EV_TIMER && pf::EventWindow() == forms::mainWindow &&
-                        pf::EventTimer() == LOGGER_TIMER_ID;
-    pf::DisarmWindowTimer(forms::mainWindow, COM_TIMER_ID);   // also drops a tick that came meanwhile
+    if (currentEvent == pf::EV_TIMER && pf::EventWindow() == forms::mainWindow && pf::EventTimer() == COM_TIMER_ID)
+        comPeriodRunning = false;
+    // Removing the timer also drops a tick that it queued behind the event just read; the
+    // next wait queues that tick again. An overdue tick has no timer and stays queued.
+    if (!overdue) pf::DisarmWindowTimer(forms::mainWindow, COM_TIMER_ID);
     currentMenuItem = pf::EventItem();
     currentEventType = pf::EventSubtype();
     currentEventWindow = pf::EventWindow();

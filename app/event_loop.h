@@ -1,7 +1,9 @@
 // Start-up and the one event loop: StartUp prepares the process, creates the ten windows,
 // runs the initialisers, shows the start logo and the main window; MainEventLoop then waits
 // for one event per pass, runs the timer jobs on timer events or hands the event to its
-// window's procedure, and redraws the maps and curves that follow the live point.
+// window's procedure, and redraws the maps and curves that follow the live point. The COM
+// timer (timer 1) exists only while the loop waits, but its period runs on from one COM tick
+// to the next whatever other events come meanwhile.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +27,8 @@ extern int32_t largestWindowHeight;   // largest design height (780)
 // [SECTION] The loop
 void MainEventLoop();            // RunEventLoopPass until quitState is 2; runtime errors end in the error handler
 void RunEventLoopPass();         // one pass: wait, timer jobs or dispatch, redraw
-void WaitNextEvent();            // arm timer 1 (comTimerMs, at least 1 ms), wait, disarm, store the event fields
+void WaitNextEvent();            // arm timer 1 for the rest of the COM period (or queue its overdue
+                                 // tick), wait, disarm, store the event fields
 void RunTimerJobs();             // lamps, big display, trigger wheel, log sample, countdown, poll or firmware, supervision
 void DispatchWindowEvent();      // the event procedure of currentEventWindow
 void RedrawMapsAndCurves();      // the map and curve canvases that follow the live point or the event

@@ -42,6 +42,13 @@ void SleepMs(int ms);
 // [SECTION] Window timers (repeating, numbered per window)
 void ArmWindowTimer(int window, int timer, int periodMs);   // replaces; periodMs < 1 arms nothing (old one removed)
 void DisarmWindowTimer(int window, int timer);              // also removes its waiting ticks from the queue
+// Queues one tick of the window's timer now, behind the records already waiting, as the timer
+// itself would (at most one waiting tick per timer: one already waiting keeps its place). For
+// a tick that fell due while its owner had the timer removed: it stays queued until it is
+// read, however many records come before it. A timer armed anew with a short period instead
+// would queue its tick behind them, and removing the timer after a wait that returned one of
+// them would drop it again, on every pass while records keep coming.
+void PostTimerTick(int window, int timer);
 
 // [SECTION] Keyboard shortcuts
 // Key codes are the program's numbers (0 = never; 187/189 = main-keyboard plus/minus keys).

@@ -235,6 +235,13 @@ void DisarmWindowTimer(int window, int timer) {
     DropRecords(window, EV_TIMER, timer);
 }
 
+void PostTimerTick(int window, int timer) {
+    if (!WindowAt(window)) return;
+    Record r;
+    r.code = EV_TIMER; r.window = window; r.item = timer;
+    Post(r);
+}
+
 void ArmWindowTimer(int window, int timer, int periodMs) {
     DisarmWindowTimer(window, timer);
     WindowEntry* w = WindowAt(window);

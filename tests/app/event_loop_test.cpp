@@ -1,8 +1,9 @@
-// One pass of the loop: timer jobs by timer number, the COM and logger timer semantics,
+// One pass of the loop: timer jobs by timer number, the COM period through other events,
 // dispatch by window, the quit states, the redraw rule and the lamps.
 #include "app/main_window.h"
 #include "app/registry.h"
 #include "app/settings.h"
+#include "editors/table_editor.h"
 #include "forms/Einstellungendialog.h"
 #include "forms/Hauptdialog.h"
 #include "forms/Testdialog.h"
@@ -97,24 +98,77 @@ TEST_F(EventLoopTest, CountdownEndsTheRunAtItsTimeLimitOrAt700Samples) {
 
 // [SECTION] COM and logger timer
 
-TEST_F(EventLoopTest, ComTickComesOnlyAfterAQuietPeriodAndNeverWhileAnEventIsHandled) {
-    app::comTimerMs = 60;
-    int64_t t0 = pf::TickMs();
-    app::RunEventLoopPass();
-    EXPECT_EQ(app::currentEvent, pf::EV_TIMER);
-    EXPECT_EQ(app::currentTimerId, app::COM_TIMER_ID);
-    EXPECT_GE(pf::TickMs() - t0, 55);
+TEST_F(EventLoopTest, ComTicksKeepTheirPeriodThroughASteadyStreamOfOtherEvents) {
+    // An event waits at every wait and each handler takes 5 ms, so the tick falls due while
+    // one is handled and then finds the next one waiting: it must still come one period after
+    // the last COM tick.
+    struct Case { const char* what; int code; int window; int control; int subtype; int item; };
+    const Case cases[] = {
+        {"logger tick", pf::EV_TIMER, forms::mainWindow, 0, pf::SUB_NONE, app::LOGGER_TIMER_ID},
+        {"held key", pf::EV_MENU, forms::mainWindow, 0, pf::SUB_NONE, editors::ITEM_PLUS},
+        {"click", pf::EV_CONTROL, forms::testWindow, forms::sensorPlusButton, pf::SUB_LEFT_CLICK, 0},
+        {"repaint", pf::EV_REPAINT, forms::mainWindow, 0, pf::SUB_NONE, 0},
+    };
+    app::comTimerMs = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        do app::RunEventLoopPass();   // the period starts at the wait after a COM tick
+        while (app::currentTimerId != app::COM_TIMER_ID);
+        app::currentTimerId = 0;
+        const int64_t t0 = pf::TickMs();
+        int handled = 0;
+        while (pf::TickMs() - t0 < 1000) {
+            pf::TestPostEvent(c.code, c.window, c.control, c.subtype, c.item);
+            app::RunEventLoopPass();
+            if (app::currentEvent == pf::EV_TIMER && app::currentTimerId == app::COM_TIMER_ID) break;
+            ++handled;
+            pf::SleepMs(5);
+        }
+        const int64_t elapsed = pf::TickMs() - t0;
+        EXPECT_EQ(app::currentTimerId, app::COM_TIMER_ID) << "the live poll was starved";
+        EXPECT_GE(elapsed, 95);
+        EXPECT_LT(elapsed, 200);
+        EXPECT_GE(handled, 5);
+        app::RunEventLoopPass();
+        EXPECT_EQ(app::currentEvent, c.code) << "the waiting event comes next, no second tick";
+        pf::TestClearEvents();
+    }
+}
 
-    // Any other event is handled at once and the period starts anew.
-    pf::TestPostEvent(pf::EV_CONTROL, forms::testWindow, forms::sensorPlusButton, pf::SUB_LEFT_CLICK, 0);
-    t0 = pf::TickMs();
-    app::WaitNextEvent();
-    EXPECT_EQ(app::currentEvent, pf::EV_CONTROL);
-    EXPECT_LT(pf::TickMs() - t0, 55);
-    // While the event is handled timer 1 does not exist: however long the handler (or a box
-    // it opens) takes, no COM tick is waiting afterwards.
-    pf::SleepMs(200);
-    EXPECT_EQ(pf::TestPendingEvents(), 0);
+TEST_F(EventLoopTest, ATickThatFellDueDuringALongHandlerComesOnceAtTheNextWait) {
+    struct Case { const char* what; bool clickDuringHandler; };
+    const Case cases[] = {{"nothing came meanwhile", false}, {"a click came meanwhile and waits before it", true}};
+    auto postClick = [] {
+        pf::TestPostEvent(pf::EV_CONTROL, forms::testWindow, forms::sensorPlusButton, pf::SUB_LEFT_CLICK, 0);
+    };
+    app::comTimerMs = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        do app::RunEventLoopPass();
+        while (app::currentTimerId != app::COM_TIMER_ID);
+        postClick();
+        app::WaitNextEvent();
+        ASSERT_EQ(app::currentEvent, pf::EV_CONTROL);
+        // While the event is handled timer 1 does not exist: however long the handler (or a
+        // box it opens) takes, no COM tick comes during it.
+        pf::SleepMs(350);
+        EXPECT_EQ(pf::TestPendingEvents(), 0);
+
+        if (c.clickDuringHandler) postClick();
+        const int64_t t0 = pf::TickMs();
+        if (c.clickDuringHandler) {
+            app::RunEventLoopPass();
+            EXPECT_EQ(app::currentEvent, pf::EV_CONTROL);
+        }
+        app::RunEventLoopPass();
+        EXPECT_EQ(app::currentEvent, pf::EV_TIMER);
+        EXPECT_EQ(app::currentTimerId, app::COM_TIMER_ID);
+        EXPECT_LT(pf::TickMs() - t0, 50) << "the overdue tick comes at once";
+        const int64_t t1 = pf::TickMs();
+        app::RunEventLoopPass();
+        EXPECT_EQ(app::currentEvent, pf::EV_TIMER);
+        EXPECT_GE(pf::TickMs() - t1, 95) << "then a full period: the ticks missed are not made up";
+    }
 }
 
 TEST_F(EventLoopTest, ComPeriodBelowOneMsStillTicks) {
@@ -126,20 +180,6 @@ TEST_F(EventLoopTest, ComPeriodBelowOneMsStillTicks) {
         EXPECT_EQ(app::currentTimerId, app::COM_TIMER_ID);
         EXPECT_LT(pf::TickMs() - t0, 1000);
     }
-}
-
-TEST_F(EventLoopTest, LoggerTicksLeaveTheComPeriodRunning) {
-    app::comTimerMs = 100;
-    pf::ArmWindowTimer(forms::mainWindow, app::LOGGER_TIMER_ID, 20);
-    int loggerTicks = 0;
-    for (int pass = 0; pass < 20; ++pass) {
-        app::RunEventLoopPass();
-        if (app::currentTimerId == app::COM_TIMER_ID) break;
-        ++loggerTicks;
-    }
-    EXPECT_EQ(app::currentTimerId, app::COM_TIMER_ID) << "the live poll was starved";
-    EXPECT_GE(loggerTicks, 3);
-    pf::DisarmWindowTimer(forms::mainWindow, app::LOGGER_TIMER_ID);
 }
 
 // [SECTION] Dispatch

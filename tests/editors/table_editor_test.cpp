@@ -37,6 +37,7 @@ protected:
         LinkFixture::SetUp();
         app::mapValueLimitUs = 60000;
         pf::TestSetSleepScale(0);   // the pause has its own test
+        app::comTimerMs = 60000;    // no live poll between the keys, whose bytes are compared
         pf::ShowWindow(forms::mainWindow);
         pf::ActivateWindow(forms::mainWindow);
         while (pf::WaitEvent(0) != pf::EV_NONE) {

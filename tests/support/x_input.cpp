@@ -49,14 +49,16 @@ void Spawn(const std::vector<std::string>& args) {
     senders.push_back(pid);
 }
 
-// xdotool's own pause before the input, in seconds.
+std::string Seconds(int ms) {
+    char s[32];
+    std::snprintf(s, sizeof s, "%.3f", ms / 1000.0);
+    return s;
+}
+
+// xdotool's own pause before the input.
 std::vector<std::string> Xdotool(int afterMs) {
     std::vector<std::string> args = {"xdotool"};
-    if (afterMs > 0) {
-        char s[32];
-        std::snprintf(s, sizeof s, "%.3f", afterMs / 1000.0);
-        args.insert(args.end(), {"sleep", s});
-    }
+    if (afterMs > 0) args.insert(args.end(), {"sleep", Seconds(afterMs)});
     return args;
 }
 
@@ -168,6 +170,12 @@ void TypeText(const std::string& text, int afterMs) {
         keysyms += (keysyms.empty() ? "" : " ") + key;
     }
     PressKey(keysyms, afterMs);
+}
+
+void HoldKey(const std::string& keysym, int holdMs, int afterMs) {
+    std::vector<std::string> args = Xdotool(afterMs);
+    args.insert(args.end(), {"keydown", keysym, "sleep", Seconds(holdMs), "keyup", keysym});
+    Spawn(args);
 }
 
 bool WaitSent(int timeoutMs) {

@@ -26,6 +26,9 @@ void ClickControl(int control, int afterMs = 0, int x = -1, int y = -1);
 void PressKey(const std::string& keysyms, int afterMs = 0);
 // Types ASCII letters, digits, blanks and ".,-" as keys, as PressKey does.
 void TypeText(const std::string& text, int afterMs = 0);
+// Holds one key down for holdMs and lets it go; meanwhile the X server repeats it as it does
+// a user's held key (its own autorepeat delay and rate, 660 ms and 25 a second by default).
+void HoldKey(const std::string& keysym, int holdMs, int afterMs = 0);
 bool WaitSent(int timeoutMs = 15000);            // false when a send failed or did not end in time
 
 // Shows and activates the window and waits until it has the X input focus and Qt reports it

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/registry.h"
+#include "app/settings.h"
 #include "forms/grossbild.h"
 #include "forms/lernen.h"
 #include "link/link.h"
@@ -231,6 +232,7 @@ TEST_F(LearnWindowTest, WindowShowsTheLearningFieldsOfASetupReadFromTheControlle
 
 TEST_F(LearnWindowTest, LearningSwitchWritesW8AtOnceOnlyWhileIdentified) {
     ASSERT_TRUE(Connect());
+    app::comTimerMs = 60000;   // no live poll between the clicks: the line carries the "W" alone
     struct Step { int state; bool identified; const char* expected; };
     const Step steps[] = {
         {1, true, "RX W 08 01"},

@@ -13,12 +13,13 @@
 #include "forms/lernen.h"
 #include "link/live_poll.h"
 #include "link/setup_block.h"
-#include "tests/support/x_input.h"
+#include "tests/support/x_loop.h"
 #include "tests/tools/test_window_fixture.h"
 #include "tools/test_window.h"
 
 namespace {
 
+using realx::RunLoopFor;
 using testwin::Lines;
 
 class RealInput : public testwin::TestWindowFixture {
@@ -33,11 +34,6 @@ protected:
         TestWindowFixture::TearDown();
     }
 
-    // Loop passes for ms milliseconds, as the program runs after a handler.
-    static void RunLoopFor(int ms) {
-        const int64_t end = pf::TickMs() + ms;
-        while (pf::TickMs() < end) app::RunEventLoopPass();
-    }
     static long Count(const Lines& lines, const std::string& line) { return std::count(lines.begin(), lines.end(), line); }
     static long Index(const Lines& lines, const std::string& line) {
         return std::find(lines.begin(), lines.end(), line) - lines.begin();
