@@ -219,9 +219,7 @@ void StepFirmwareUpdate() {
             // The controller restarts with the new firmware. One that is back before the
             // next poll would answer it and keep the old identity on show, so the
             // identification is dropped here and the supervision identifies it anew.
-            isIdentified = 0;
-            ClearIdentity();
-            ShowIdentity();
+            DropIdentification();
         }
         break;
     case BL_NAK:

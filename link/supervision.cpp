@@ -158,6 +158,12 @@ void ClearIdentity() {
     orvRestartCount = 0;
 }
 
+void DropIdentification() {
+    isIdentified = 0;
+    ClearIdentity();
+    ShowIdentity();
+}
+
 // [SECTION] Supervision
 void SuperviseSerialLink() {
     // 1. Port switch by the "COM" box.
@@ -179,11 +185,9 @@ void SuperviseSerialLink() {
         } else {
             lastComCheckState = 0;
             isPortOpen = 0;
-            isIdentified = 0;
             ClosePort();
             app::ShowMessage("COM aus");
-            ClearIdentity();
-            ShowIdentity();
+            DropIdentification();
         }
     }
 
@@ -202,17 +206,13 @@ void SuperviseSerialLink() {
         app::ShowMessage("COM Fehler - Port nicht verfügbar");
         break;
     case LINK_WRONG_ANSWER:
-        isIdentified = 0;
         linkStatus = LINK_OK;
-        ClearIdentity();
-        ShowIdentity();
+        DropIdentification();
         app::ShowMessage("Protokollfehler");
         break;
     case LINK_TIMEOUT:
-        isIdentified = 0;
         linkStatus = LINK_OK;
-        ClearIdentity();
-        ShowIdentity();
+        DropIdentification();
         app::ShowMessage("COM Fehler - timeout");
         break;
     default:

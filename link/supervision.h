@@ -46,5 +46,7 @@ bool SelectPortInList(const pf::Text& path);
 void ShowIdentity();
 // Empties the identity (restart count 0).
 void ClearIdentity();
+// Not identified any more: the identity emptied and shown, so the next supervision asks "I".
+void DropIdentification();
 
 }  // namespace orvlink
